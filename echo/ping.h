@@ -1,0 +1,62 @@
+#pragma once
+
+#include "echo/icmp_types.h"
+
+#include <QObject>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace echo {
+
+class TICMP;
+
+// The non-visual ping component: wraps one TICMP, passes its settings and events
+// through, and adds a host-name lookup that never blocks the user-interface thread.
+// Lookup completions arrive from the Qt event loop, on the thread that made the
+// component; a completion that is not for the pending lookup is ignored.
+class TPing : public QObject, public plat::TObject {
+    Q_OBJECT
+public:
+    // Raises TICMPException when the echo client cannot be made.
+    explicit TPing(QObject* owner = nullptr);
+    ~TPing() override;
+
+    // Starts a lookup that ends in OnDnsLookupDone: inside this call for a dotted
+    // address, later from the event loop for a name. Replaces a pending lookup without
+    // reporting it. Raises plat::Exception when the lookup cannot start.
+    virtual void LookupHost(const std::string& HostName);
+    // Abandons a pending lookup and reports OnDnsLookupDone(10004); does nothing when
+    // idle.
+    void CancelLookup();
+    bool LookupPending() const;
+    const std::string& LookupResult() const;
+
+    int32_t SendPing();
+    ICMP_ECHO_REPLY Reply() const;
+    std::string ErrorText() const;
+    std::string ResolvedName() const;
+    std::string ResolvedAddress() const;
+
+    std::string Address() const;
+    void SetAddress(const std::string& address);
+    int32_t Size() const;
+    void SetSize(int32_t size);
+    int32_t Timeout() const;
+    void SetTimeout(int32_t timeoutMs);
+    int32_t TTL() const;
+    void SetTTL(int32_t ttl);
+
+    // The three echo events live in the echo client, so their Sender is the TICMP.
+    void SetOnDisplay(TICMPDisplay handler);
+    void SetOnEchoRequest(TNotifyEvent handler);
+    void SetOnEchoReply(TICMPReply handler);
+
+    TDnsLookupDone OnDnsLookupDone;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace echo

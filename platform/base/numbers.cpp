@@ -1,0 +1,83 @@
+#include "platform/base/numbers.h"
+
+#include "platform/base/exception.h"
+
+#include <limits>
+
+namespace plat {
+namespace {
+
+std::optional<int> HexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return std::nullopt;
+}
+
+std::optional<int32_t> ReadHex(std::string_view digits) {
+    if (digits.empty())
+        return std::nullopt;
+    uint64_t value = 0;
+    for (char c : digits) {
+        auto digit = HexDigit(c);
+        if (!digit)
+            return std::nullopt;
+        value = value * 16 + static_cast<uint64_t>(*digit);
+        if (value > std::numeric_limits<uint32_t>::max())
+            return std::nullopt;
+    }
+    return static_cast<int32_t>(static_cast<uint32_t>(value));
+}
+
+std::optional<int32_t> ReadDecimal(std::string_view text) {
+    bool negative = false;
+    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+        negative = text[0] == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty())
+        return std::nullopt;
+    int64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+        if (value > int64_t{std::numeric_limits<int32_t>::max()} + 1)
+            return std::nullopt;
+    }
+    if (negative)
+        value = -value;
+    if (value > std::numeric_limits<int32_t>::max())
+        return std::nullopt;
+    return static_cast<int32_t>(value);
+}
+
+} // namespace
+
+std::optional<int32_t> TryStrToInt(std::string_view text) {
+    size_t start = 0;
+    while (start < text.size() && text[start] == ' ')
+        ++start;
+    text.remove_prefix(start);
+    if (!text.empty() && text[0] == '$')
+        return ReadHex(text.substr(1));
+    return ReadDecimal(text);
+}
+
+std::string InvalidIntegerMessage(std::string_view text) {
+    return "'" + std::string(text) + "' is not a valid integer value";
+}
+
+int32_t StrToInt(std::string_view text) {
+    auto value = TryStrToInt(text);
+    if (!value)
+        throw EConvertError(InvalidIntegerMessage(text));
+    return *value;
+}
+
+std::string IntToStr(int64_t value) { return std::to_string(value); }
+
+} // namespace plat

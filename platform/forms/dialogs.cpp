@@ -1,0 +1,136 @@
+#include "platform/forms/dialogs.h"
+
+#include "platform/forms/qtext.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <utility>
+#include <vector>
+
+namespace plat {
+namespace {
+
+// A QMessageBox that tells a close from the title bar apart from a button press, since
+// only a pressed button is an answer. Buttons and Esc finish the box without a close
+// event, so a close event that arrives before any button was clicked is the title bar.
+class PlatformMessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+    bool ClosedFromTitleBar() const { return closedFromTitleBar_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        if (!clickedButton())
+            closedFromTitleBar_ = true;
+        QMessageBox::closeEvent(event);
+    }
+
+private:
+    bool closedFromTitleBar_ = false;
+};
+
+std::vector<std::pair<QMessageBox::StandardButton, ModalResult>> ButtonsOf(MsgDlgButtons buttons) {
+    switch (buttons) {
+    case MsgDlgButtons::Ok:
+        return {{QMessageBox::Ok, ModalResult::Ok}};
+    case MsgDlgButtons::YesNo:
+        return {{QMessageBox::Yes, ModalResult::Yes}, {QMessageBox::No, ModalResult::No}};
+    case MsgDlgButtons::AbortIgnore:
+        return {{QMessageBox::Abort, ModalResult::Abort},
+                {QMessageBox::Ignore, ModalResult::Ignore}};
+    }
+    return {};
+}
+
+QString TitleOf(MsgDlgType type) {
+    switch (type) {
+    case MsgDlgType::Warning:
+        return QStringLiteral("Warning");
+    case MsgDlgType::Confirmation:
+        return QStringLiteral("Confirm");
+    case MsgDlgType::Error:
+        return QApplication::applicationName();
+    }
+    return {};
+}
+
+QMessageBox::Icon IconOf(MsgDlgType type) {
+    switch (type) {
+    case MsgDlgType::Warning:
+        return QMessageBox::Warning;
+    case MsgDlgType::Confirmation:
+        return QMessageBox::Question;
+    case MsgDlgType::Error:
+        return QMessageBox::Critical;
+    }
+    return QMessageBox::NoIcon;
+}
+
+class QtDialogBackend : public DialogBackend {
+public:
+    ModalResult Show(const MessageBoxRequest& request) override {
+        PlatformMessageBox box(IconOf(request.type), TitleOf(request.type), ToQ(request.text));
+        auto buttons = ButtonsOf(request.buttons);
+        std::vector<std::pair<QAbstractButton*, ModalResult>> added;
+        for (auto [standard, result] : buttons)
+            added.emplace_back(box.addButton(standard), result);
+        box.setDefaultButton(static_cast<QPushButton*>(added.front().first));
+        box.setEscapeButton(added.back().first);
+        box.exec();
+        if (box.ClosedFromTitleBar())
+            return ModalResult::None;
+        for (auto [button, result] : added)
+            if (box.clickedButton() == button)
+                return result;
+        return ModalResult::None;
+    }
+};
+
+QtDialogBackend qtBackend;
+DialogBackend* currentBackend = &qtBackend;
+
+} // namespace
+
+DialogBackend* SetDialogBackend(DialogBackend* backend) {
+    DialogBackend* previous = currentBackend == &qtBackend ? nullptr : currentBackend;
+    currentBackend = backend ? backend : &qtBackend;
+    return previous;
+}
+
+ModalResult MessageDlg(const std::string& text, MsgDlgType type, MsgDlgButtons buttons) {
+    return currentBackend->Show({type, text, buttons});
+}
+
+const char* ToString(MsgDlgType type) {
+    switch (type) {
+    case MsgDlgType::Warning:
+        return "Warning";
+    case MsgDlgType::Confirmation:
+        return "Confirmation";
+    case MsgDlgType::Error:
+        return "Error";
+    }
+    return "?";
+}
+
+const char* ToString(ModalResult result) {
+    switch (result) {
+    case ModalResult::None:
+        return "None";
+    case ModalResult::Ok:
+        return "Ok";
+    case ModalResult::Yes:
+        return "Yes";
+    case ModalResult::No:
+        return "No";
+    case ModalResult::Abort:
+        return "Abort";
+    case ModalResult::Ignore:
+        return "Ignore";
+    }
+    return "?";
+}
+
+} // namespace plat

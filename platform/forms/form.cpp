@@ -1,0 +1,121 @@
+#include "platform/forms/form.h"
+
+#include "platform/forms/application.h"
+#include "platform/forms/key_roles.h"
+#include "platform/forms/qtext.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace plat {
+
+Form::Form(QWidget* parent) : QWidget(parent, Qt::Window), client_(new QWidget(this)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(client_);
+    InstallKeyRoles();
+    connect(qApp, &QApplication::focusChanged, this, &Form::FocusChanged);
+}
+
+Form::~Form() = default;
+
+QMenuBar* Form::Menu() {
+    if (!menu_) {
+        menu_ = new QMenuBar(this);
+        layout()->setMenuBar(menu_);
+    }
+    return menu_;
+}
+
+void Form::SetCaption(const std::string& caption) { setWindowTitle(ToQ(caption)); }
+
+void Form::SetClientSize(int width, int height) {
+    client_->setFixedSize(width, height);
+    layout()->activate();
+    adjustSize();
+}
+
+void Form::SetBorderStyle(BorderStyle style) {
+    Qt::WindowFlags flags = Qt::Window;
+    switch (style) {
+    case BorderStyle::Single:
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+        break;
+    case BorderStyle::Dialog:
+        flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        break;
+    case BorderStyle::None:
+        flags |= Qt::FramelessWindowHint;
+        break;
+    case BorderStyle::ToolWindow:
+        flags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                Qt::WindowCloseButtonHint;
+        break;
+    }
+    flags |= windowFlags() & Qt::WindowStaysOnTopHint;
+    setWindowFlags(flags);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void Form::SetStayOnTop(bool onTop) { setWindowFlag(Qt::WindowStaysOnTopHint, onTop); }
+
+void Form::SetFormFont(const char* family, int points) {
+    QFont font(QString::fromLatin1(family));
+    font.setPointSize(points);
+    setFont(font);
+}
+
+void Form::CenterOnScreen() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect area = screen->availableGeometry();
+    QSize size = frameGeometry().size();
+    move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+}
+
+void Form::SetExitHandler(QWidget* control, std::function<void()> handler) {
+    exitHandlers_[control] = std::move(handler);
+}
+
+void Form::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (OnShow && !event->spontaneous())
+        RunHandler(OnShow);
+}
+
+void Form::closeEvent(QCloseEvent* event) {
+    bool allowed = true;
+    if (OnCloseQuery)
+        RunHandler([&] { allowed = OnCloseQuery(); });
+    if (allowed)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void Form::FocusChanged(QWidget* old, QWidget* now) {
+    if (!old || !now || now->window() != this || old->window() != this)
+        return;
+    for (auto& [control, handler] : exitHandlers_) {
+        bool wasInside = control == old || control->isAncestorOf(old);
+        bool stillInside = control == now || control->isAncestorOf(now);
+        if (wasInside && !stillInside) {
+            auto run = handler;
+            RunHandler(run);
+            return;
+        }
+    }
+}
+
+void Place(QWidget* widget, int left, int top, int width, int height) {
+    widget->setGeometry(left, top, width, height);
+}
+
+} // namespace plat

@@ -1,0 +1,117 @@
+#include "platform/forms/form.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A window with the controls the key and focus rules care about.
+class FormFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        form.SetClientSize(300, 200);
+        for (auto* w : {static_cast<QWidget*>(edit), static_cast<QWidget*>(combo),
+                        static_cast<QWidget*>(memo), static_cast<QWidget*>(ok),
+                        static_cast<QWidget*>(cancel), static_cast<QWidget*>(other)})
+            w->setParent(form.Client());
+        combo->setEditable(true);
+        QObject::connect(ok, &QPushButton::clicked, [this] { ++okClicks; });
+        QObject::connect(cancel, &QPushButton::clicked, [this] { ++cancelClicks; });
+        QObject::connect(other, &QPushButton::clicked, [this] { ++otherClicks; });
+        form.SetDefaultButton(ok);
+        form.SetCancelButton(cancel);
+        form.show();
+        QApplication::setActiveWindow(&form);
+    }
+
+    plat::Form form;
+    QLineEdit* edit = new QLineEdit;
+    QComboBox* combo = new QComboBox;
+    QPlainTextEdit* memo = new QPlainTextEdit;
+    QPushButton* ok = new QPushButton("ok");
+    QPushButton* cancel = new QPushButton("cancel");
+    QPushButton* other = new QPushButton("other");
+    int okClicks = 0, cancelClicks = 0, otherClicks = 0;
+};
+
+TEST_F(FormFixture, ClientAreaHasTheExactSize) {
+    EXPECT_EQ(form.Client()->size(), QSize(300, 200));
+}
+
+TEST_F(FormFixture, EnterPressesTheDefaultButtonFromEditsAndCombos) {
+    edit->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    combo->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(okClicks, 2);
+}
+
+TEST_F(FormFixture, EnterStaysWithAFocusedButtonAndAMemo) {
+    other->setFocus();
+    QTest::keyClick(other, Qt::Key_Return);
+    memo->setFocus();
+    QTest::keyClick(memo, Qt::Key_Return);
+    EXPECT_EQ(otherClicks, 1);
+    EXPECT_EQ(okClicks, 0);
+    EXPECT_EQ(memo->toPlainText(), "\n");
+}
+
+TEST_F(FormFixture, EscPressesTheCancelButtonOnlyWhenEnabled) {
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Escape);
+    cancel->setEnabled(false);
+    QTest::keyClick(edit, Qt::Key_Escape);
+    ok->setEnabled(false);
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(cancelClicks, 1);
+    EXPECT_EQ(okClicks, 0);
+}
+
+TEST_F(FormFixture, ExitHandlerRunsWhenFocusMovesToAnotherControlOfTheWindow) {
+    int exits = 0;
+    form.SetExitHandler(combo, [&] { ++exits; });
+    combo->setFocus();
+    combo->lineEdit()->setFocus(); // moving within the control is no exit
+    EXPECT_EQ(exits, 0);
+    edit->setFocus();
+    EXPECT_EQ(exits, 1);
+    edit->setFocus();
+    EXPECT_EQ(exits, 1);
+}
+
+TEST_F(FormFixture, ExitHandlerDoesNotRunWhenTheWindowLosesFocus) {
+    int exits = 0;
+    form.SetExitHandler(edit, [&] { ++exits; });
+    edit->setFocus();
+    QWidget elsewhere;
+    elsewhere.show();
+    QApplication::setActiveWindow(&elsewhere);
+    elsewhere.setFocus();
+    EXPECT_EQ(exits, 0);
+}
+
+TEST_F(FormFixture, ACheckBoxChangedFromCodeRunsItsHandler) {
+    auto* box = new QCheckBox(form.Client());
+    int runs = 0;
+    QObject::connect(box, &QCheckBox::toggled, [&] { ++runs; });
+    box->setChecked(true);
+    box->setChecked(true); // no change, no run
+    box->setChecked(false);
+    EXPECT_EQ(runs, 2);
+}
+
+TEST_F(FormFixture, CloseQueryCanKeepTheWindowOpen) {
+    bool allow = false;
+    form.OnCloseQuery = [&] { return allow; };
+    EXPECT_FALSE(form.close());
+    allow = true;
+    EXPECT_TRUE(form.close());
+}
+
+} // namespace
