@@ -78,6 +78,8 @@ int32_t StrToInt(std::string_view text) {
     return *value;
 }
 
-std::string IntToStr(int64_t value) { return std::to_string(value); }
+std::string IntToStr(int64_t value) {
+    return std::to_string(value);
+}
 
 } // namespace plat

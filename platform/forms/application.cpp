@@ -10,16 +10,22 @@ namespace {
 bool terminated = false;
 }
 
-void Application::ProcessMessages() { QCoreApplication::processEvents(); }
+void Application::ProcessMessages() {
+    QCoreApplication::processEvents();
+}
 
 void Application::Terminate() {
     terminated = true;
     QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
-bool Application::Terminated() { return terminated; }
+bool Application::Terminated() {
+    return terminated;
+}
 
-void Application::ResetTerminated() { terminated = false; }
+void Application::ResetTerminated() {
+    terminated = false;
+}
 
 void Application::ShowException(const std::exception& error) {
     MessageDlg(error.what(), MsgDlgType::Error, MsgDlgButtons::Ok);
@@ -30,6 +36,8 @@ void Application::SetTitle(const std::string& title) {
     QApplication::setApplicationDisplayName(ToQ(title));
 }
 
-std::string Application::Title() { return FromQ(QApplication::applicationName()); }
+std::string Application::Title() {
+    return FromQ(QApplication::applicationName());
+}
 
 } // namespace plat

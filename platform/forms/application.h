@@ -37,11 +37,11 @@ template <typename F, typename... Args> void RunHandler(F&& handler, Args&&... a
     }
 }
 
-// Wraps a handler for connecting to a signal: the connection becomes the place where an
-// escaping exception is reported.
+// Wraps a handler without arguments for connecting to a signal: the connection becomes
+// the place where an escaping exception is reported.
 template <typename F> auto Guarded(F handler) {
-    return [handler = std::move(handler)](auto&&... args) {
-        RunHandler(handler, std::forward<decltype(args)>(args)...);
+    return [handler = std::move(handler)]() {
+        RunHandler(handler);
     };
 }
 

@@ -21,6 +21,8 @@ BeepBackend* SetBeepBackend(BeepBackend* backend) {
     return previous;
 }
 
-void MessageBeep(unsigned soundType) { currentBackend->Beep(soundType); }
+void MessageBeep(unsigned soundType) {
+    currentBackend->Beep(soundType);
+}
 
 } // namespace plat

@@ -31,7 +31,9 @@ QMenuBar* Form::Menu() {
     return menu_;
 }
 
-void Form::SetCaption(const std::string& caption) { setWindowTitle(ToQ(caption)); }
+void Form::SetCaption(const std::string& caption) {
+    setWindowTitle(ToQ(caption));
+}
 
 void Form::SetClientSize(int width, int height) {
     client_->setFixedSize(width, height);
@@ -54,8 +56,8 @@ void Form::SetBorderStyle(BorderStyle style) {
         flags |= Qt::FramelessWindowHint;
         break;
     case BorderStyle::ToolWindow:
-        flags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                Qt::WindowCloseButtonHint;
+        flags =
+            Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
         break;
     }
     flags |= windowFlags() & Qt::WindowStaysOnTopHint;
@@ -63,7 +65,9 @@ void Form::SetBorderStyle(BorderStyle style) {
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void Form::SetStayOnTop(bool onTop) { setWindowFlag(Qt::WindowStaysOnTopHint, onTop); }
+void Form::SetStayOnTop(bool onTop) {
+    setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+}
 
 void Form::SetFormFont(const char* family, int points) {
     QFont font(QString::fromLatin1(family));

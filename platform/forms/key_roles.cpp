@@ -11,7 +11,9 @@
 namespace plat {
 namespace {
 
-bool IsEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+bool IsEnter(int key) {
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
 
 bool Usable(QPushButton* button) {
     return button && button->isEnabled() && button->isVisible();

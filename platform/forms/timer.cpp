@@ -27,7 +27,9 @@ void Timer::SetEnabled(bool enabled) {
     Restart();
 }
 
-int Timer::RemainingTime() const { return enabled_ ? timer_.remainingTime() : -1; }
+int Timer::RemainingTime() const {
+    return enabled_ ? timer_.remainingTime() : -1;
+}
 
 void Timer::Restart() {
     timer_.stop();

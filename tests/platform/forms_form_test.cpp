@@ -108,7 +108,9 @@ TEST_F(FormFixture, ACheckBoxChangedFromCodeRunsItsHandler) {
 
 TEST_F(FormFixture, CloseQueryCanKeepTheWindowOpen) {
     bool allow = false;
-    form.OnCloseQuery = [&] { return allow; };
+    form.OnCloseQuery = [&] {
+        return allow;
+    };
     EXPECT_FALSE(form.close());
     allow = true;
     EXPECT_TRUE(form.close());

@@ -20,7 +20,9 @@ TEST(Timer, SettingTheSameIntervalOrStateKeepsTheCountdown) {
 TEST(Timer, DisabledTimerHasNoCountdownAndFiresNothing) {
     plat::Timer timer(nullptr, 10, true);
     int fired = 0;
-    timer.OnTimer = [&] { ++fired; };
+    timer.OnTimer = [&] {
+        ++fired;
+    };
     timer.SetEnabled(false);
     EXPECT_EQ(timer.RemainingTime(), -1);
     QTest::qWait(40);

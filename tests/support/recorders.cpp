@@ -9,8 +9,8 @@ DialogRecorder::DialogRecorder() : previous_(plat::SetDialogBackend(this)) {}
 DialogRecorder::~DialogRecorder() {
     plat::SetDialogBackend(previous_);
     for (const auto& e : expected_)
-        ADD_FAILURE() << "expected box never shown: " << plat::ToString(e.type) << " \""
-                      << e.text << "\"";
+        ADD_FAILURE() << "expected box never shown: " << plat::ToString(e.type) << " \"" << e.text
+                      << "\"";
 }
 
 DialogRecorder& DialogRecorder::Expect(plat::MsgDlgType type, std::string text,
@@ -36,8 +36,8 @@ DialogRecorder& DialogRecorder::During(std::function<void()> action) {
 plat::ModalResult DialogRecorder::Show(const plat::MessageBoxRequest& request) {
     shown_.push_back(request);
     if (expected_.empty()) {
-        ADD_FAILURE() << "unexpected box: " << plat::ToString(request.type) << " \""
-                      << request.text << "\"";
+        ADD_FAILURE() << "unexpected box: " << plat::ToString(request.type) << " \"" << request.text
+                      << "\"";
         return plat::ModalResult::None;
     }
     Expectation next = std::move(expected_.front());
@@ -56,6 +56,8 @@ plat::ModalResult DialogRecorder::Show(const plat::MessageBoxRequest& request) {
 
 BeepRecorder::BeepRecorder() : previous_(plat::SetBeepBackend(this)) {}
 
-BeepRecorder::~BeepRecorder() { plat::SetBeepBackend(previous_); }
+BeepRecorder::~BeepRecorder() {
+    plat::SetBeepBackend(previous_);
+}
 
 } // namespace testing_support

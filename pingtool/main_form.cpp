@@ -1,0 +1,356 @@
+#include "pingtool/main_form.h"
+
+#include "pingtool/address_climb.h"
+#include "pingtool/output_lines.h"
+#include "platform/forms/application.h"
+#include "platform/forms/beep.h"
+#include "platform/forms/dialogs.h"
+#include "platform/forms/memo.h"
+#include "platform/forms/qtext.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+
+namespace pingtool {
+namespace {
+
+QFont SansSerif(int points, bool bold = false) {
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSize(points);
+    font.setBold(bold);
+    return font;
+}
+
+QFrame* LoweredPanel(QWidget* parent) {
+    auto* panel = new QFrame(parent);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    return panel;
+}
+
+QComboBox* EditableCombo(QWidget* parent, const char* text, const char* hint) {
+    auto* combo = new QComboBox(parent);
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->setEditText(QString::fromLatin1(text));
+    combo->setToolTip(QString::fromLatin1(hint));
+    return combo;
+}
+
+QPushButton* Button(QWidget* parent, const char* caption, const char* hint) {
+    auto* button = new QPushButton(QString::fromLatin1(caption), parent);
+    button->setAutoDefault(false);
+    if (*hint)
+        button->setToolTip(QString::fromLatin1(hint));
+    return button;
+}
+
+QCheckBox* CheckBox(QWidget* parent, const char* caption, const char* hint, bool checked) {
+    auto* box = new QCheckBox(QString::fromLatin1(caption), parent);
+    box->setToolTip(QString::fromLatin1(hint));
+    box->setChecked(checked);
+    return box;
+}
+
+QLabel* Label(QWidget* parent, const char* caption) {
+    return new QLabel(QString::fromLatin1(caption), parent);
+}
+
+} // namespace
+
+TPingTstForm::TPingTstForm(RunState& state) : state_(state) {
+    Ping1 = std::make_unique<echo::TPing>();
+    SetCaption("Velto");
+    SetFormFont("MS Sans Serif", 8);
+    CreateControls();
+    CreateMenu();
+    SetTabOrder();
+    SetBorderStyle(plat::BorderStyle::Single);
+    SetClientSize(533, 281);
+    CenterOnScreen();
+    BindPing();
+    ConnectHandlers();
+}
+
+TPingTstForm::~TPingTstForm() {
+    // A lookup still pending is reported as cancelled while Ping1 goes; the window it
+    // would write to is being taken apart by then.
+    tearingDown_ = true;
+    Ping1.reset();
+}
+
+void TPingTstForm::CreateControls() {
+    QWidget* client = Client();
+    Label1 = Label(client, "Host:");
+    Label1->setFont(SansSerif(10, true));
+    plat::Place(Label1, 6, 16, 37, 16);
+
+    Shape1 = new QFrame(client);
+    Shape1->setAutoFillBackground(true);
+    Shape1->setPalette(QPalette(Qt::black));
+    plat::Place(Shape1, 6, 0, 517, 1);
+
+    HostCombo = EditableCombo(client, "", "IP Address OR Host Name");
+    HostCombo->setFont(SansSerif(10));
+    plat::Place(HostCombo, 48, 13, 121, 24);
+
+    PingButton = Button(client, "&Ping", "Ping ");
+    plat::Place(PingButton, 180, 7, 80, 28);
+    SetDefaultButton(PingButton);
+
+    CancelButton = Button(client, "&Cancel", "Cancel PING In Progress");
+    CancelButton->setEnabled(false);
+    plat::Place(CancelButton, 264, 7, 80, 28);
+    SetCancelButton(CancelButton);
+
+    DisplayMemo = new plat::Memo(client);
+    DisplayMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    DisplayMemo->setFocusPolicy(Qt::ClickFocus);
+    plat::Place(DisplayMemo, 2, 42, 347, 235);
+
+    CreateParameterGroup();
+}
+
+void TPingTstForm::CreateParameterGroup() {
+    QWidget* client = Client();
+    GroupBox1 = new QGroupBox(client);
+    plat::Place(GroupBox1, 354, 12, 175, 265);
+
+    Panel3 = LoweredPanel(GroupBox1);
+    plat::Place(Panel3, 6, 12, 163, 79);
+    Label2 = Label(Panel3, "Bytes To Send");
+    plat::Place(Label2, 6, 10, 79, 13);
+    Label3 = Label(Panel3, "TimeOut (Seconds)");
+    plat::Place(Label3, 6, 32, 97, 19);
+    Label4 = Label(Panel3, "Times To Ping");
+    plat::Place(Label4, 6, 57, 97, 19);
+
+    Panel2 = LoweredPanel(GroupBox1);
+    plat::Place(Panel2, 6, 96, 163, 67);
+    CheckOutputFile =
+        CheckBox(Panel2, "Output To Text File", "Save Screen On the Fly To Text File", false);
+    plat::Place(CheckOutputFile, 6, 24, 139, 13);
+    btnBrowseFile = Button(Panel2, "&Pick", "");
+    btnBrowseFile->setEnabled(false);
+    btnBrowseFile->setVisible(false);
+    btnBrowseFile->setFocusPolicy(Qt::NoFocus);
+    plat::Place(btnBrowseFile, 114, 22, 43, 19);
+
+    CheckClear =
+        CheckBox(GroupBox1, "Clear Before Each Ping", "Clear List Box Prior To New Ping", true);
+    plat::Place(CheckClear, 12, 101, 139, 13);
+
+    Panel1 = LoweredPanel(GroupBox1);
+    plat::Place(Panel1, 6, 168, 163, 55);
+    Label5 = Label(Panel1, "Address To Climb");
+    plat::Place(Label5, 6, 27, 94, 19);
+
+    CheckClimb = CheckBox(GroupBox1, "Start At Host And Climb ",
+                          "Start At Listed IP Address And Start To Climb Up", false);
+    plat::Place(CheckClimb, 12, 173, 145, 19);
+    ComboClimb = EditableCombo(GroupBox1, "2", "How Far To CLimb");
+    ComboClimb->setEnabled(false);
+    plat::Place(ComboClimb, 108, 192, 55, 21);
+
+    btnDefaults = Button(GroupBox1, "&Defaults", "Set Parameters To Default Values");
+    plat::Place(btnDefaults, 6, 228, 80, 31);
+    btnQuit = Button(GroupBox1, "&Quit", "Quit Program");
+    plat::Place(btnQuit, 90, 228, 79, 31);
+
+    // These lie over the group box but belong to the window itself.
+    ComboByteSize = EditableCombo(client, "56", "Bytes To Send On Each Ping (1-255)");
+    plat::Place(ComboByteSize, 462, 30, 55, 21);
+    ComboTimeOut = EditableCombo(client, "4", "Seconds To Wait For TimeOut (1-180)");
+    plat::Place(ComboTimeOut, 462, 54, 55, 21);
+    ComboPingLoops = EditableCombo(client, "1", "Times To Repeat Ping (1-255 or INFINITE)");
+    plat::Place(ComboPingLoops, 462, 78, 55, 21);
+    pnlStatus = new QLabel(client);
+    pnlStatus->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    pnlStatus->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    pnlStatus->setToolTip(QStringLiteral("File Name Storing To (If Enabled)"));
+    plat::Place(pnlStatus, 366, 150, 151, 19);
+    for (QWidget* over : {static_cast<QWidget*>(ComboByteSize), static_cast<QWidget*>(ComboTimeOut),
+                          static_cast<QWidget*>(ComboPingLoops), static_cast<QWidget*>(pnlStatus)})
+        over->raise();
+}
+
+void TPingTstForm::CreateMenu() {
+    QMenuBar* menu = Menu();
+    File1 = menu->addMenu(QStringLiteral("&File"));
+    ClearIPHistory1 = File1->addAction(QStringLiteral("&Clear IP History"));
+    File1->addSeparator();
+    ExitVelto1 = File1->addAction(QStringLiteral("Q&uit Velto"));
+    About1 = menu->addAction(QStringLiteral("About!"));
+}
+
+void TPingTstForm::SetTabOrder() {
+    QWidget* order[] = {HostCombo,    PingButton,     CancelButton,    ComboByteSize,
+                        ComboTimeOut, ComboPingLoops, CheckOutputFile, CheckClear,
+                        CheckClimb,   ComboClimb,     btnDefaults,     btnQuit};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+void TPingTstForm::BindPing() {
+    Ping1->SetSize(56);
+    Ping1->SetTimeout(4000);
+    Ping1->SetTTL(64);
+    Ping1->SetOnDisplay(
+        [this](plat::TObject* sender, const std::string& msg) { Ping1Display(sender, msg); });
+    Ping1->SetOnEchoRequest([this](plat::TObject* sender) { Ping1EchoRequest(sender); });
+    Ping1->SetOnEchoReply(
+        [this](plat::TObject* sender, int32_t error) { Ping1EchoReply(sender, error); });
+    Ping1->OnDnsLookupDone = [this](plat::TObject* sender, uint16_t error) {
+        Ping1DnsLookupDone(sender, error);
+    };
+}
+
+void TPingTstForm::ConnectHandlers() {
+    OnCloseQuery = [this] {
+        return FormCloseQuery();
+    };
+    connect(PingButton, &QPushButton::clicked, this, plat::Guarded([this] { PingButtonClick(); }));
+    connect(CancelButton, &QPushButton::clicked, this,
+            plat::Guarded([this] { CancelButtonClick(); }));
+    connect(btnQuit, &QPushButton::clicked, this, plat::Guarded([this] { btnQuitClick(); }));
+    connect(ExitVelto1, &QAction::triggered, this, plat::Guarded([this] { ExitVelto1Click(); }));
+}
+
+bool TPingTstForm::FormCloseQuery() {
+    if (runInProgress_) {
+        stopRequested_ = true;
+        Ping1->CancelLookup();
+    }
+    return true;
+}
+
+std::string TPingTstForm::HostBoxText() const {
+    return plat::FromQ(HostCombo->currentText());
+}
+
+void TPingTstForm::PingButtonClick() {
+    if (runInProgress_)
+        return;
+    std::string host = HostBoxText();
+    if (host.empty())
+        return;
+    if (state_.ClimbCount > 1 && HasLetters(host)) {
+        plat::MessageBeep(0);
+        plat::MessageDlg("Ascii Found In Host. Can't \"climb\"", plat::MsgDlgType::Warning,
+                         plat::MsgDlgButtons::Ok);
+        CheckClimb->setChecked(false);
+    }
+    if (CheckClear->isChecked())
+        DisplayMemo->ClearLines();
+    else
+        DisplayMemo->AddLine(" ");
+    state_.CurrentHost = host;
+    RunClimbRounds();
+}
+
+void TPingTstForm::RunClimbRounds() {
+    runInProgress_ = true;
+    stopRequested_ = false;
+    try {
+        const int climbRounds = state_.ClimbCount;
+        for (int i = 1; i <= climbRounds && !stopRequested_; ++i) {
+            PingButton->setEnabled(false);
+            CancelButton->setEnabled(true);
+            RunRepeatRounds(i);
+            if (!HasLetters(state_.CurrentHost) && state_.ClimbCount > 1)
+                state_.CurrentHost = NextAddress(state_.CurrentHost);
+        }
+    } catch (...) {
+        EndRun();
+        throw;
+    }
+    EndRun();
+}
+
+void TPingTstForm::RunRepeatRounds(int climbRound) {
+    const int repeatRounds = state_.RepeatCount;
+    for (int j = 1; j <= repeatRounds && !stopRequested_; ++j) {
+        if (state_.RepeatCount > 1 || state_.ClimbCount > 1)
+            DisplayMemo->AddLine(CounterLine(climbRound, j, state_.ClimbCount > 1));
+        DisplayMemo->AddLine(ResolvingLine(state_.CurrentHost));
+        // Cancel stays usable in every round, so that any run can be stopped.
+        CancelButton->setEnabled(true);
+        plat::Application::ProcessMessages();
+        if (stopRequested_)
+            return;
+        LookUpCurrentHost();
+    }
+}
+
+// Starts the round's lookup and waits for it, keeping the window alive meanwhile, so that
+// every round of a run on a name shows its own host line and sends its own echo.
+void TPingTstForm::LookUpCurrentHost() {
+    Ping1->LookupHost(state_.CurrentHost);
+    WaitForLookup();
+}
+
+void TPingTstForm::WaitForLookup() {
+    while (Ping1->LookupPending() && !stopRequested_)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void TPingTstForm::EndRun() {
+    runInProgress_ = false;
+    stopRequested_ = false;
+    PingButton->setEnabled(true);
+    CancelButton->setEnabled(false);
+}
+
+void TPingTstForm::CancelButtonClick() {
+    if (runInProgress_)
+        stopRequested_ = true;
+    Ping1->CancelLookup();
+}
+
+void TPingTstForm::btnQuitClick() {
+    close();
+}
+
+void TPingTstForm::ExitVelto1Click() {
+    close();
+}
+
+void TPingTstForm::Ping1DnsLookupDone(plat::TObject*, uint16_t Error) {
+    if (tearingDown_)
+        return;
+    CancelButton->setEnabled(false);
+    PingButton->setEnabled(!runInProgress_);
+    if (Error != 0) {
+        DisplayMemo->AddLine(UnknownHostLine(HostBoxText()));
+        return;
+    }
+    DisplayMemo->AddLine(HostFoundLine(state_.CurrentHost, Ping1->LookupResult()));
+    Ping1->SetAddress(Ping1->LookupResult());
+    Ping1->SendPing();
+}
+
+void TPingTstForm::Ping1EchoRequest(plat::TObject*) {
+    DisplayMemo->AddLine(
+        SendingLine(Ping1->Size(), Ping1->ResolvedName(), Ping1->ResolvedAddress()));
+}
+
+void TPingTstForm::Ping1EchoReply(plat::TObject*, int32_t Error) {
+    if (Error != 0) {
+        echo::ICMP_ECHO_REPLY reply = Ping1->Reply();
+        DisplayMemo->AddLine(
+            ReceivedLine(reply.DataSize, Ping1->ResolvedAddress(), reply.RoundTripTime));
+    } else {
+        DisplayMemo->AddLine(CannotPingLine(Ping1->ResolvedAddress(), Ping1->ErrorText()));
+    }
+}
+
+void TPingTstForm::Ping1Display(plat::TObject*, const std::string& Msg) {
+    DisplayMemo->AddLine(Msg);
+}
+
+} // namespace pingtool

@@ -1,0 +1,35 @@
+#include "platform/forms/memo.h"
+
+#include "platform/forms/qtext.h"
+
+#include <QScrollBar>
+
+namespace plat {
+
+Memo::Memo(QWidget* parent) : QPlainTextEdit(parent) {}
+
+void Memo::AddLine(const std::string& line) {
+    if (hasNoLines_) {
+        setPlainText(ToQ(line));
+        hasNoLines_ = false;
+    } else {
+        appendPlainText(ToQ(line));
+    }
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+void Memo::ClearLines() {
+    clear();
+    hasNoLines_ = true;
+}
+
+std::vector<std::string> Memo::Lines() const {
+    if (hasNoLines_)
+        return {};
+    std::vector<std::string> lines;
+    for (const QString& line : toPlainText().split(QLatin1Char('\n')))
+        lines.push_back(FromQ(line));
+    return lines;
+}
+
+} // namespace plat
