@@ -37,8 +37,9 @@ protected:
 
     scripted::ScriptedIcmp icmp;
     scripted::ScriptedResolver resolver;
-    std::unique_ptr<TPing> ping;
+    // Outlives the component, whose destruction may still report a cancelled lookup.
     std::vector<LookupEvent> lookups;
+    std::unique_ptr<TPing> ping;
 };
 
 bool operator==(const LookupEvent& a, const LookupEvent& b) {
