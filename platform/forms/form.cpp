@@ -21,7 +21,11 @@ Form::Form(QWidget* parent) : QWidget(parent, Qt::Window), client_(new QWidget(t
     connect(qApp, &QApplication::focusChanged, this, &Form::FocusChanged);
 }
 
-Form::~Form() = default;
+// ~QWidget hides the window, and the application reports the focus change that causes;
+// by then this is no longer a Form, so it must stop listening first.
+Form::~Form() {
+    disconnect(qApp, &QApplication::focusChanged, this, &Form::FocusChanged);
+}
 
 QMenuBar* Form::Menu() {
     if (!menu_) {
@@ -31,7 +35,9 @@ QMenuBar* Form::Menu() {
     return menu_;
 }
 
-void Form::SetCaption(const std::string& caption) { setWindowTitle(ToQ(caption)); }
+void Form::SetCaption(const std::string& caption) {
+    setWindowTitle(ToQ(caption));
+}
 
 void Form::SetClientSize(int width, int height) {
     client_->setFixedSize(width, height);
@@ -54,8 +60,8 @@ void Form::SetBorderStyle(BorderStyle style) {
         flags |= Qt::FramelessWindowHint;
         break;
     case BorderStyle::ToolWindow:
-        flags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                Qt::WindowCloseButtonHint;
+        flags =
+            Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
         break;
     }
     flags |= windowFlags() & Qt::WindowStaysOnTopHint;
@@ -63,7 +69,9 @@ void Form::SetBorderStyle(BorderStyle style) {
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void Form::SetStayOnTop(bool onTop) { setWindowFlag(Qt::WindowStaysOnTopHint, onTop); }
+void Form::SetStayOnTop(bool onTop) {
+    setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+}
 
 void Form::SetFormFont(const char* family, int points) {
     QFont font(QString::fromLatin1(family));
