@@ -21,9 +21,9 @@ Form::Form(QWidget* parent) : QWidget(parent, Qt::Window), client_(new QWidget(t
     connect(qApp, &QApplication::focusChanged, this, &Form::FocusChanged);
 }
 
+// ~QWidget hides the window, and the application reports the focus change that causes;
+// by then this is no longer a Form, so it must stop listening first.
 Form::~Form() {
-    // The QWidget destructor still moves the focus; by then this is no longer a Form, so
-    // the handler must not be reached.
     disconnect(qApp, &QApplication::focusChanged, this, &Form::FocusChanged);
 }
 
