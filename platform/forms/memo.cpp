@@ -12,6 +12,9 @@ void Memo::AddLine(const std::string& line) {
     if (hasNoLines_) {
         setPlainText(ToQ(line));
         hasNoLines_ = false;
+    } else if (document()->isEmpty()) {
+        // The one empty line of a new box stays in front of the first line added.
+        setPlainText(QLatin1Char('\n') + ToQ(line));
     } else {
         appendPlainText(ToQ(line));
     }

@@ -1,4 +1,5 @@
 #include "platform/forms/form.h"
+#include "platform/forms/memo.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -114,6 +115,19 @@ TEST_F(FormFixture, CloseQueryCanKeepTheWindowOpen) {
     EXPECT_FALSE(form.close());
     allow = true;
     EXPECT_TRUE(form.close());
+}
+
+TEST(Memo, ANewBoxHoldsOneEmptyLineAndAnEmptiedBoxNone) {
+    plat::Memo memo;
+    EXPECT_EQ(memo.Lines(), std::vector<std::string>{""});
+    memo.AddLine("a");
+    memo.AddLine("");
+    memo.AddLine("b");
+    EXPECT_EQ(memo.Lines(), (std::vector<std::string>{"", "a", "", "b"}));
+    memo.ClearLines();
+    EXPECT_TRUE(memo.Lines().empty());
+    memo.AddLine("c");
+    EXPECT_EQ(memo.Lines(), std::vector<std::string>{"c"});
 }
 
 } // namespace
