@@ -21,7 +21,11 @@ Form::Form(QWidget* parent) : QWidget(parent, Qt::Window), client_(new QWidget(t
     connect(qApp, &QApplication::focusChanged, this, &Form::FocusChanged);
 }
 
-Form::~Form() = default;
+Form::~Form() {
+    // The QWidget destructor still moves the focus; by then this is no longer a Form, so
+    // the handler must not be reached.
+    disconnect(qApp, &QApplication::focusChanged, this, &Form::FocusChanged);
+}
 
 QMenuBar* Form::Menu() {
     if (!menu_) {
