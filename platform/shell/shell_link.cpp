@@ -1,0 +1,147 @@
+#include "platform/shell/shell_link.h"
+
+#include <QString>
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace plat {
+namespace {
+
+constexpr uint32_t kHeaderSize = 0x4C;
+constexpr std::array<uint8_t, 16> kLinkClsid = {0x01, 0x14, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00,
+                                                0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
+
+constexpr uint32_t kHasLinkInfo = 0x2;
+constexpr uint32_t kHasWorkingDir = 0x10;
+constexpr uint32_t kIsUnicode = 0x80;
+
+constexpr uint32_t kLinkInfoHeaderSize = 0x1C;
+constexpr uint32_t kVolumeIdAndLocalBasePath = 0x1;
+constexpr uint32_t kVolumeIdHeaderSize = 0x10;
+constexpr uint32_t kDriveFixed = 3;
+constexpr uint32_t kShowNormal = 1;
+
+class ByteWriter {
+public:
+    void U16(uint16_t value) {
+        bytes_.push_back(static_cast<uint8_t>(value));
+        bytes_.push_back(static_cast<uint8_t>(value >> 8));
+    }
+    void U32(uint32_t value) {
+        U16(static_cast<uint16_t>(value));
+        U16(static_cast<uint16_t>(value >> 16));
+    }
+    void Zeros(size_t count) { bytes_.insert(bytes_.end(), count, 0); }
+    void Raw(const uint8_t* data, size_t count) { bytes_.insert(bytes_.end(), data, data + count); }
+    // An 8-bit text followed by its terminating NUL.
+    void AnsiZ(const std::string& text) {
+        Raw(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+        Zeros(1);
+    }
+    std::vector<uint8_t> Take() { return std::move(bytes_); }
+
+private:
+    std::vector<uint8_t> bytes_;
+};
+
+void WriteHeader(ByteWriter& out, uint32_t targetAttributes) {
+    out.U32(kHeaderSize);
+    out.Raw(kLinkClsid.data(), kLinkClsid.size());
+    out.U32(kHasLinkInfo | kHasWorkingDir | kIsUnicode);
+    out.U32(targetAttributes);
+    out.Zeros(3 * 8); // creation, access and write times: not set
+    out.U32(0);       // target size
+    out.U32(0);       // icon index
+    out.U32(kShowNormal);
+    out.U16(0);    // no hot key
+    out.Zeros(10); // reserved
+}
+
+// The link information of a local file: a fixed drive without a label, the target's
+// full path, and an empty common path suffix.
+void WriteLinkInfo(ByteWriter& out, const std::string& targetPath) {
+    const uint32_t volumeIdSize = kVolumeIdHeaderSize + 1;
+    const uint32_t localBasePathOffset = kLinkInfoHeaderSize + volumeIdSize;
+    const auto pathSize = static_cast<uint32_t>(targetPath.size() + 1);
+    const uint32_t suffixOffset = localBasePathOffset + pathSize;
+    const uint32_t linkInfoSize = suffixOffset + 1;
+
+    out.U32(linkInfoSize);
+    out.U32(kLinkInfoHeaderSize);
+    out.U32(kVolumeIdAndLocalBasePath);
+    out.U32(kLinkInfoHeaderSize); // the volume ID follows the header
+    out.U32(localBasePathOffset);
+    out.U32(0); // no network link
+    out.U32(suffixOffset);
+
+    out.U32(volumeIdSize);
+    out.U32(kDriveFixed);
+    out.U32(0); // serial number
+    out.U32(kVolumeIdHeaderSize);
+    out.AnsiZ("");
+
+    out.AnsiZ(targetPath);
+    out.AnsiZ("");
+}
+
+// A string-data entry: its length in UTF-16 code units, then the units, no terminator.
+void WriteUnicodeString(ByteWriter& out, const std::string& text) {
+    const QString wide =
+        QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size())).left(0xFFFF);
+    out.U16(static_cast<uint16_t>(wide.size()));
+    for (QChar unit : wide)
+        out.U16(unit.unicode());
+}
+
+std::error_code LastError() {
+    return {errno, std::generic_category()};
+}
+
+std::error_code WriteAll(int fd, const std::vector<uint8_t>& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0)
+            return LastError();
+        done += static_cast<size_t>(written);
+    }
+    return {};
+}
+
+} // namespace
+
+std::vector<uint8_t> EncodeShellLink(const ShellLink& link) {
+    ByteWriter out;
+    WriteHeader(out, link.targetAttributes);
+    WriteLinkInfo(out, link.targetPath);
+    WriteUnicodeString(out, link.workingDirectory);
+    out.U32(0); // the empty list of extra data blocks
+    return out.Take();
+}
+
+std::error_code SaveShellLink(const ShellLink& link, const std::filesystem::path& file) {
+    // Written beside the final name and renamed over it, so a reader never sees half a
+    // shortcut and a failed write leaves an older shortcut as it was.
+    std::string temporary = file.string() + ".XXXXXX";
+    int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
+        return LastError();
+    std::error_code error = WriteAll(fd, EncodeShellLink(link));
+    if (::close(fd) != 0 && !error)
+        error = LastError();
+    if (!error && ::chmod(temporary.c_str(), 0644) != 0)
+        error = LastError();
+    if (!error && ::rename(temporary.c_str(), file.c_str()) != 0)
+        error = LastError();
+    if (error)
+        ::unlink(temporary.c_str());
+    return error;
+}
+
+} // namespace plat

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace plat {
+
+// What a shortcut file says about the file it points at. Paths are in Windows form
+// ("C:\Program Files\Tool\Tool.exe") as 8-bit text in the locale's code page.
+struct ShellLink {
+    std::string targetPath;
+    std::string workingDirectory;
+    // The target's attribute bits as the header records them; archive by default.
+    uint32_t targetAttributes = 0x20;
+};
+
+// The bytes of a shell-link (.lnk) file for `link`: the header, the link information with
+// the local target path, and the working folder as string data.
+std::vector<uint8_t> EncodeShellLink(const ShellLink& link);
+
+// Writes the shortcut to `file` on the host, replacing any file of that name. The new
+// content appears whole or not at all.
+std::error_code SaveShellLink(const ShellLink& link, const std::filesystem::path& file);
+
+} // namespace plat

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "setup/installer_state.h"
+
+#include <array>
+#include <cstddef>
+#include <string>
+
+namespace setup {
+
+struct OpenFiles;
+
+inline constexpr size_t kCopyBlockSize = 20480;
+
+// Handles every window message already waiting; the copy calls it once per block.
+using MessagePump = void (*)();
+
+// Copies files for the install run block by block through one fixed buffer, letting the
+// message pump work before each block so that Cancel (which sets CopyAborted) is served.
+class FileCopier {
+public:
+    FileCopier(InstallerState& state, MessagePump pumpMessages);
+
+    // Copies `source` to `target` (Windows paths) with the source's attributes. True only
+    // when the source was read to its end and the target written whole and closed; every
+    // failure has been shown to the user, and those that stop the run set CopyAborted.
+    // A failed read of the source raises plat::EInOutError.
+    bool CopyOneFile(const std::string& source, const std::string& target);
+
+private:
+    enum class BlockResult { Copied, SourceEnded, WriteFailed };
+    enum class CopyEnd { Complete, Cancelled, WriteFailed };
+
+    CopyEnd CopyBlocks(OpenFiles& files, const std::string& target);
+    BlockResult CopyBlock(OpenFiles& files, const std::string& target);
+
+    InstallerState& state_;
+    MessagePump pumpMessages_;
+    std::array<char, kCopyBlockSize> buffer_{};
+};
+
+} // namespace setup

@@ -1,0 +1,16 @@
+#pragma once
+
+namespace setup {
+
+// What the install run and the shortcut step need of the progress window.
+class InstallProgress {
+public:
+    virtual ~InstallProgress() = default;
+    virtual void ShowProgress() = 0;
+    virtual void CloseProgress() = 0;
+    virtual void SetRange(int maximum, int step) = 0;
+    // Advances the bar by one step; past its maximum it starts again from its minimum.
+    virtual void StepIt() = 0;
+};
+
+} // namespace setup

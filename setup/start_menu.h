@@ -1,0 +1,29 @@
+#pragma once
+
+#include "setup/install_progress.h"
+#include "setup/installer_state.h"
+
+#include <string>
+
+namespace setup {
+
+// The name of the user running the installer; empty when the system cannot tell, which
+// makes the Start Menu folder take its shared form.
+std::string GetLoginName();
+
+// The product's Start Menu folder, without a trailing backslash: under the user's profile
+// when `windowsFolder`\Profiles\`userName`\Start Menu\Programs exists, else the shared one.
+std::string StartMenuFolderFor(const std::string& windowsFolder, const std::string& userName,
+                               const std::string& productName);
+
+// Works out the Start Menu folder and creates every missing level of it. A failure other
+// than "already exists" is shown, and OK on that box sets CopyAborted. Steps the progress
+// bar once whatever happened, and returns the folder.
+std::string CreateStartMenuFolder(InstallerState& state, InstallProgress& progress);
+
+// Writes the shortcut `fileName`.lnk in the Start Menu folder, pointing at InstallDir +
+// `fileName` with InstallDir's folder as working folder, replacing an older one. A
+// shortcut that cannot be written is not reported.
+void CreateShortcut(InstallerState& state, InstallProgress& progress, const std::string& fileName);
+
+} // namespace setup

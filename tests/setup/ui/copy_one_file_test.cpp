@@ -1,0 +1,168 @@
+#include "platform/base/exception.h"
+#include "platform/fs/binary_file.h"
+#include "platform/fs/files.h"
+#include "setup/copy_one_file.h"
+#include "tests/setup/ui/installer_fixture.h"
+
+namespace setup_test {
+namespace {
+
+namespace fs = plat::fs;
+using plat::ModalResult;
+using plat::MsgDlgType;
+
+constexpr uint32_t kReadOnlyHidden = fs::FILE_ATTRIBUTE_READONLY | fs::FILE_ATTRIBUTE_HIDDEN;
+
+int pumps = 0;
+setup::InstallerState* cancelTarget = nullptr;
+
+void CountingPump() {
+    ++pumps;
+}
+
+// Acts like a Cancel click served by the first pass of the pump.
+void CancellingPump() {
+    ++pumps;
+    cancelTarget->CopyAborted = true;
+}
+
+std::string Bytes(size_t count) {
+    std::string bytes(count, '\0');
+    for (size_t i = 0; i < count; ++i)
+        bytes[i] = static_cast<char>('a' + i % 23);
+    return bytes;
+}
+
+class CopyOneFileTest : public InstallerFixture {
+protected:
+    CopyOneFileTest() {
+        pumps = 0;
+        cancelTarget = &state;
+        std::filesystem::create_directories(OnC("dest"));
+    }
+
+    bool Copy(const std::string& source, const std::string& target,
+              setup::MessagePump pump = CountingPump) {
+        setup::FileCopier copier(state, pump);
+        return copier.CopyOneFile(source, target);
+    }
+
+    setup::InstallerState state;
+};
+
+TEST_F(CopyOneFileTest, CopiesEveryBlockWithOnePumpEach) {
+    struct Case {
+        size_t size;
+        int pumps; // one per block read, the empty read that ends the copy included
+    };
+    const Case cases[] = {{0, 1}, {1, 2}, {20480, 2}, {20481, 3}, {3 * 20480, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("size " + std::to_string(c.size));
+        pumps = 0;
+        WritePackageFile("a.bin", Bytes(c.size));
+        EXPECT_TRUE(Copy(R"(P:\a.bin)", R"(C:\dest\a.bin)"));
+        EXPECT_EQ(pumps, c.pumps);
+        EXPECT_EQ(ContentOf(OnC("dest/a.bin")), Bytes(c.size));
+        EXPECT_TRUE(ContentOf(PackageFile("a.bin"))) << "only the run deletes sources";
+        EXPECT_FALSE(state.CopyAborted);
+    }
+}
+
+TEST_F(CopyOneFileTest, TargetGetsTheSourceAttributesAndReplacesAReadOnlyLongerFile) {
+    WritePackageFile("a.bin", "new");
+    ASSERT_TRUE(fs::SetFileAttributes(R"(P:\a.bin)", kReadOnlyHidden));
+    testing_support::WriteFile(OnC("dest/a.bin"), "an older and longer target");
+    ASSERT_TRUE(fs::SetFileAttributes(R"(C:\dest\a.bin)", fs::FILE_ATTRIBUTE_READONLY));
+
+    EXPECT_TRUE(Copy(R"(P:\a.bin)", R"(C:\dest\a.bin)"));
+    EXPECT_EQ(ContentOf(OnC("dest/a.bin")), "new");
+    EXPECT_EQ(fs::GetFileAttributes(R"(C:\dest\a.bin)"), kReadOnlyHidden);
+    EXPECT_EQ(fs::GetFileAttributes(R"(P:\a.bin)"), kReadOnlyHidden);
+}
+
+TEST_F(CopyOneFileTest, CancelLetsOneMoreBlockThroughAndRestoresAttributes) {
+    WritePackageFile("big.bin", Bytes(5 * 20480));
+    ASSERT_TRUE(fs::SetFileAttributes(R"(P:\big.bin)", fs::FILE_ATTRIBUTE_READONLY));
+
+    EXPECT_FALSE(Copy(R"(P:\big.bin)", R"(C:\dest\big.bin)", CancellingPump));
+    EXPECT_EQ(pumps, 1);
+    EXPECT_EQ(ContentOf(OnC("dest/big.bin")), Bytes(20480));
+    EXPECT_EQ(fs::GetFileAttributes(R"(P:\big.bin)"), fs::FILE_ATTRIBUTE_READONLY);
+    EXPECT_EQ(fs::GetFileAttributes(R"(C:\dest\big.bin)"), fs::FILE_ATTRIBUTE_READONLY);
+}
+
+TEST_F(CopyOneFileTest, DoesNothingOnceTheRunIsAborted) {
+    WritePackageFile("a.bin", "x");
+    state.CopyAborted = true;
+    EXPECT_FALSE(Copy(R"(P:\a.bin)", R"(C:\dest\a.bin)"));
+    EXPECT_EQ(pumps, 0);
+    EXPECT_FALSE(ContentOf(OnC("dest/a.bin")));
+}
+
+// Another program holding the source to itself makes the open fail for real (32).
+TEST_F(CopyOneFileTest, ASourceThatCannotBeOpenedAsksAbortOrIgnore) {
+    struct Case {
+        ModalResult answer;
+        bool aborted;
+    };
+    for (const auto& c : {Case{ModalResult::Abort, true}, Case{ModalResult::Ignore, false},
+                          Case{ModalResult::None, false}}) {
+        SCOPED_TRACE(plat::ToString(c.answer));
+        state.CopyAborted = false;
+        WritePackageFile("held.bin", "x");
+        ASSERT_TRUE(fs::SetFileAttributes(R"(P:\held.bin)", kReadOnlyHidden));
+        fs::BinaryFile holder;
+        ASSERT_EQ(holder.Open(fs::WindowsPath{R"(P:\held.bin)"}, fs::FileAccess::Read,
+                              fs::FileShare::None, fs::FileCreation::OpenExisting),
+                  0u);
+        dialogs.Expect(MsgDlgType::Warning, R"(Error (32) Could Not Open File: P:\held.bin)",
+                       c.answer);
+
+        EXPECT_FALSE(Copy(R"(P:\held.bin)", R"(C:\dest\held.bin)"));
+        EXPECT_EQ(state.CopyAborted, c.aborted);
+        EXPECT_FALSE(ContentOf(OnC("dest/held.bin")));
+        EXPECT_EQ(fs::GetFileAttributes(R"(P:\held.bin)"), kReadOnlyHidden);
+    }
+}
+
+TEST_F(CopyOneFileTest, ATargetThatCannotBeCreatedAbortsTheRun) {
+    WritePackageFile("a.bin", "x");
+    ASSERT_TRUE(fs::SetFileAttributes(R"(P:\a.bin)", kReadOnlyHidden));
+    dialogs.Expect(MsgDlgType::Warning, R"(Error (3) Could Not Create: C:\nowhere\a.bin)",
+                   ModalResult::Ok);
+
+    EXPECT_FALSE(Copy(R"(P:\a.bin)", R"(C:\nowhere\a.bin)"));
+    EXPECT_TRUE(state.CopyAborted);
+    EXPECT_EQ(pumps, 0);
+    EXPECT_EQ(fs::GetFileAttributes(R"(P:\a.bin)"), kReadOnlyHidden);
+}
+
+TEST_F(CopyOneFileTest, AFullDiskStopsTheCopyWithTheBlocksWrittenSoFar) {
+    ScopedTmpfs small(root / "t", "64k");
+    if (!small.Failure().empty())
+        GTEST_SKIP() << small.Failure();
+    fs::ScopedDriveMap withT("C=" + cDrive.string() + ";P=" + package.string() +
+                             ";T=" + (root / "t").string());
+    WritePackageFile("big.bin", Bytes(40 * 20480));
+    dialogs.Expect(MsgDlgType::Warning,
+                   R"(Error (112) Destination Full, Could Not Write: T:\big.bin)", ModalResult::Ok);
+
+    EXPECT_FALSE(Copy(R"(P:\big.bin)", R"(T:\big.bin)"));
+    EXPECT_TRUE(state.CopyAborted);
+    auto partial = ContentOf(root / "t" / "big.bin");
+    ASSERT_TRUE(partial);
+    EXPECT_GT(partial->size(), 0u);
+    EXPECT_LT(partial->size(), 40u * 20480);
+    EXPECT_EQ(*partial, Bytes(partial->size()));
+}
+
+// Reading a process's own memory at address 0 fails with a genuine I/O error.
+TEST_F(CopyOneFileTest, AFailedReadOfTheSourceIsRaised) {
+    fs::ScopedDriveMap withProc("C=" + cDrive.string() + ";Z=/");
+    setup::FileCopier copier(state, CountingPump);
+    EXPECT_THROW(copier.CopyOneFile(R"(Z:\proc\self\mem)", R"(C:\dest\mem)"), plat::EInOutError);
+    EXPECT_FALSE(state.CopyAborted);
+}
+
+} // namespace
+} // namespace setup_test

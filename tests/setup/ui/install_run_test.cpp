@@ -1,0 +1,264 @@
+#include "platform/forms/application.h"
+#include "platform/fs/files.h"
+#include "setup/backdrop_form.h"
+#include "setup/progress_form.h"
+#include "setup/wizard_form.h"
+#include "tests/platform/shell/lnkinfo_reader.h"
+#include "tests/setup/ui/installer_fixture.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace setup_test {
+namespace {
+
+namespace fs = plat::fs;
+using plat::ModalResult;
+using plat::MsgDlgType;
+
+std::string Blocks(size_t count) {
+    return std::string(count * 20480, 'b');
+}
+
+class InstallRunTest : public InstallerFixture {
+protected:
+    // Starts the installer and walks it to the ready page, the destination present.
+    void StartAtReadyPage() {
+        MakeInstallDir();
+        StartSetup();
+        WalkToReadyPage();
+    }
+
+    void ExpectSuccessPage() {
+        EXPECT_EQ(Heading(), "Installation Complete!");
+        EXPECT_EQ(Wizard().Button2->text(), "&Finish");
+        EXPECT_FALSE(Wizard().Button3->isEnabled());
+        EXPECT_FALSE(Progress().isVisible());
+    }
+
+    void ExpectFailurePage() {
+        EXPECT_EQ(Heading(), "Installation Failed!");
+        EXPECT_EQ(Wizard().Sentence2->text(), "ReStart Install Program To Install Tool.");
+        EXPECT_TRUE(Wizard().Button2->isHidden());
+        EXPECT_TRUE(Wizard().Button1->isHidden());
+        EXPECT_EQ(Wizard().Button3->text(), "&Ok");
+        EXPECT_FALSE(Progress().isVisible());
+    }
+
+    // Ok on the failure page ends the program without a question.
+    void ExpectOkEndsTheProgram() {
+        ClickCancel();
+        EXPECT_TRUE(plat::Application::Terminated());
+    }
+
+    std::filesystem::path Installed(const std::string& name) const {
+        return OnC("Program Files/Dravo/Tool/" + name);
+    }
+};
+
+TEST_F(InstallRunTest, InstallsEveryEntryMovesTheSourcesAndFinishEnds) {
+    WriteList("4", {"tool.exe,Tool.exe,1,0", "empty.txt,Empty.txt,0,0", "block.bin,block.bin,0,0",
+                    "lib.dll,lib.dll,0,2"});
+    WritePackageFile("tool.exe", "program");
+    ASSERT_TRUE(fs::SetFileAttributes(R"(P:\tool.exe)", fs::FILE_ATTRIBUTE_HIDDEN));
+    WritePackageFile("empty.txt", "");
+    WritePackageFile("block.bin", Blocks(1));
+    WritePackageFile("lib.dll", "library");
+    std::filesystem::create_directories(OnC("WINDOWS/SYSTEM"));
+    StartAtReadyPage();
+
+    ClickNext();
+
+    ExpectSuccessPage();
+    EXPECT_EQ(ContentOf(Installed("Tool.exe")), "program");
+    EXPECT_EQ(fs::GetFileAttributes(R"(C:\Program Files\Dravo\Tool\Tool.exe)"),
+              fs::FILE_ATTRIBUTE_HIDDEN);
+    EXPECT_EQ(ContentOf(Installed("Empty.txt")), "");
+    EXPECT_EQ(ContentOf(Installed("block.bin")), Blocks(1));
+    EXPECT_EQ(ContentOf(OnC("WINDOWS/SYSTEM/lib.dll")), "library");
+    for (const char* source : {"tool.exe", "empty.txt", "block.bin", "lib.dll"})
+        EXPECT_FALSE(ContentOf(PackageFile(source))) << source << " should have moved";
+    EXPECT_EQ(Progress().ProgressBar1->maximum(), 16);
+    EXPECT_EQ(Progress().StepsTaken(), 13) << "three per entry, one more for the shortcut";
+
+    ClickNext();
+    EXPECT_TRUE(plat::Application::Terminated());
+
+    auto link = testing_support::ReadWithLnkinfo(
+        OnC("WINDOWS/Start Menu/Programs/Dravo/Tool/Tool.exe.lnk"));
+    if (!link)
+        GTEST_SKIP() << "lnkinfo (liblnk-utils) is not installed";
+    EXPECT_EQ(link->exitCode, 0);
+    EXPECT_EQ(link->localPath, R"(C:\Program Files\Dravo\Tool\Tool.exe)");
+    EXPECT_EQ(link->workingDirectory, R"(C:\Program Files\Dravo\Tool\)");
+}
+
+TEST_F(InstallRunTest, AReadOnlySourceStaysAndItsCopyIsReadOnly) {
+    WriteList("1", {"ro.txt,ro.txt,0,0"});
+    WritePackageFile("ro.txt", "kept");
+    ASSERT_TRUE(fs::SetFileAttributes(R"(P:\ro.txt)", fs::FILE_ATTRIBUTE_READONLY));
+    StartAtReadyPage();
+
+    ClickNext();
+
+    ExpectSuccessPage();
+    EXPECT_EQ(ContentOf(PackageFile("ro.txt")), "kept");
+    EXPECT_EQ(ContentOf(Installed("ro.txt")), "kept");
+    EXPECT_EQ(fs::GetFileAttributes(R"(C:\Program Files\Dravo\Tool\ro.txt)"),
+              fs::FILE_ATTRIBUTE_READONLY);
+}
+
+TEST_F(InstallRunTest, AMissingExplicitFolderFailsTheRunAndOkEnds) {
+    WriteList("2", {"a.txt,a.txt,0,3C:\\Missing", "b.txt,b.txt,0,0"});
+    WritePackageFile("a.txt", "a");
+    WritePackageFile("b.txt", "b");
+    StartAtReadyPage();
+    dialogs.Expect(MsgDlgType::Warning, R"(Error (3) Could Not Create: C:\Missing\a.txt)",
+                   ModalResult::Ok);
+
+    ClickNext();
+
+    ExpectFailurePage();
+    EXPECT_TRUE(ContentOf(PackageFile("a.txt")));
+    EXPECT_TRUE(ContentOf(PackageFile("b.txt"))) << "no entry is read after the failure";
+    EXPECT_FALSE(ContentOf(Installed("b.txt")));
+    ExpectOkEndsTheProgram();
+}
+
+TEST_F(InstallRunTest, ASourceThatCannotBeOpenedAbortsOrIsPassedOver) {
+    struct Case {
+        ModalResult answer;
+        bool succeeds;
+    };
+    for (const auto& c : {Case{ModalResult::Abort, false}, Case{ModalResult::Ignore, true}}) {
+        SCOPED_TRACE(plat::ToString(c.answer));
+        WriteList("2", {"gone.exe,gone.exe,0,0", "next.txt,next.txt,0,0"});
+        WritePackageFile("next.txt", "n");
+        std::filesystem::remove(Installed("next.txt"));
+        StartAtReadyPage();
+        dialogs.Expect(MsgDlgType::Warning, R"(Error (2) Could Not Open File: P:\gone.exe)",
+                       c.answer);
+
+        ClickNext();
+
+        if (c.succeeds) {
+            ExpectSuccessPage();
+            EXPECT_EQ(ContentOf(Installed("next.txt")), "n");
+        } else {
+            ExpectFailurePage();
+            EXPECT_TRUE(ContentOf(PackageFile("next.txt")));
+        }
+        program.reset();
+    }
+}
+
+TEST_F(InstallRunTest, AFullDiskFailsTheRunAndKeepsTheSource) {
+    ScopedTmpfs small(root / "t", "64k");
+    if (!small.Failure().empty())
+        GTEST_SKIP() << small.Failure();
+    fs::ScopedDriveMap withT("C=" + cDrive.string() + ";P=" + package.string() +
+                             ";T=" + (root / "t").string() + ";Z=/");
+    WriteList("1", {"big.bin,big.bin,0,3T:\\"});
+    WritePackageFile("big.bin", Blocks(20));
+    StartAtReadyPage();
+    dialogs.Expect(MsgDlgType::Warning,
+                   R"(Error (112) Destination Full, Could Not Write: T:\big.bin)", ModalResult::Ok);
+
+    ClickNext();
+
+    ExpectFailurePage();
+    EXPECT_EQ(ContentOf(PackageFile("big.bin")), Blocks(20));
+    auto partial = ContentOf(root / "t" / "big.bin");
+    ASSERT_TRUE(partial);
+    EXPECT_GT(partial->size(), 0u);
+    EXPECT_LT(partial->size(), Blocks(20).size());
+}
+
+TEST_F(InstallRunTest, CancelInTheProgressWindowStopsAfterOneMoreBlock) {
+    WriteList("2", {"big.bin,big.bin,0,0", "later.txt,later.txt,0,0"});
+    WritePackageFile("big.bin", Blocks(8));
+    WritePackageFile("later.txt", "l");
+    StartAtReadyPage();
+    // Served by the first pass of the message pump, inside the copy of big.bin.
+    QMetaObject::invokeMethod(Progress().Button1, &QPushButton::click, Qt::QueuedConnection);
+
+    ClickNext();
+
+    ExpectFailurePage();
+    EXPECT_EQ(ContentOf(Installed("big.bin")), Blocks(1));
+    EXPECT_EQ(ContentOf(PackageFile("big.bin")), Blocks(8));
+    EXPECT_FALSE(ContentOf(Installed("later.txt")));
+}
+
+TEST_F(InstallRunTest, NextClickedWhileCopyingStartsNoSecondRun) {
+    WriteList("1", {"big.bin,big.bin,0,0"});
+    WritePackageFile("big.bin", Blocks(4));
+    StartAtReadyPage();
+    QMetaObject::invokeMethod(Wizard().Button2, &QPushButton::click, Qt::QueuedConnection);
+
+    ClickNext(); // a second run would find the source gone and say so
+
+    ExpectSuccessPage();
+    EXPECT_EQ(State().PageIndex, 3);
+    EXPECT_EQ(ContentOf(Installed("big.bin")), Blocks(4));
+}
+
+TEST_F(InstallRunTest, AListEndingAfterItsCountLineSucceedsWithNothingCopied) {
+    for (const auto& [count, maximum] : {std::pair{"3", 12}, std::pair{"0", 8}, {"-4", 8}}) {
+        SCOPED_TRACE(count);
+        WriteList(count, {});
+        StartAtReadyPage();
+
+        ClickNext();
+
+        ExpectSuccessPage();
+        EXPECT_EQ(Progress().ProgressBar1->maximum(), maximum);
+        EXPECT_EQ(Progress().StepsTaken(), 0);
+        program.reset();
+    }
+}
+
+TEST_F(InstallRunTest, ABadCountLineShowsItsErrorThenTheFailurePage) {
+    WriteList("5 ", {"a.txt,a.txt,0,0"});
+    WritePackageFile("a.txt", "a");
+    StartAtReadyPage();
+    dialogs.Expect(MsgDlgType::Error, "'5 ' is not a valid integer value", ModalResult::Ok);
+
+    ClickNext();
+
+    ExpectFailurePage();
+    EXPECT_TRUE(ContentOf(PackageFile("a.txt")));
+    ExpectOkEndsTheProgram();
+}
+
+TEST_F(InstallRunTest, AnInvalidEntryIsNamedAndSkipped) {
+    WriteList("2", {"a.txt,a.txt,0,", "b.txt,b.txt,0,0"});
+    WritePackageFile("a.txt", "a");
+    WritePackageFile("b.txt", "b");
+    StartAtReadyPage();
+    dialogs.Expect(MsgDlgType::Warning, "Invalid Line In Setup.Lst File, Skipped: a.txt,a.txt,0,",
+                   ModalResult::Ok);
+
+    ClickNext();
+
+    ExpectSuccessPage();
+    EXPECT_TRUE(ContentOf(PackageFile("a.txt")));
+    EXPECT_EQ(ContentOf(Installed("b.txt")), "b");
+}
+
+TEST_F(InstallRunTest, ASetupListGoneBeforeTheRunEndsTheProgram) {
+    WriteList("1", {"a.txt,a.txt,0,0"});
+    StartAtReadyPage();
+    std::filesystem::remove(PackageFile("Setup.lst"));
+    dialogs.Expect(MsgDlgType::Warning, "Error Reading Setup.Lst File, Setup Aborted",
+                   ModalResult::Ok);
+
+    ClickNext();
+
+    EXPECT_TRUE(plat::Application::Terminated());
+    EXPECT_FALSE(program->Form1().isVisible());
+}
+
+} // namespace
+} // namespace setup_test

@@ -1,0 +1,245 @@
+#include "platform/forms/application.h"
+#include "platform/forms/timer.h"
+#include "setup/artwork.h"
+#include "setup/backdrop_form.h"
+#include "setup/chooser_form.h"
+#include "setup/progress_form.h"
+#include "setup/wizard_form.h"
+#include "tests/setup/ui/installer_fixture.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+namespace setup_test {
+namespace {
+
+using plat::ModalResult;
+using plat::MsgDlgType;
+
+const char* const kAbortQuestion = "Are You Sure You Want To Abort The Setup";
+
+class WizardTest : public InstallerFixture {
+protected:
+    WizardTest() { WriteList("1", {"a.txt,a.txt,0,0"}); }
+
+    // The state of Back, Next, Cancel and the two panels on one page.
+    struct Buttons {
+        bool backEnabled;
+        const char* next;
+        const char* cancel;
+        bool panelsShown;
+    };
+
+    void ExpectButtons(const Buttons& expected) {
+        Tform2& wizard = Wizard();
+        EXPECT_EQ(wizard.Button1->isEnabled(), expected.backEnabled);
+        EXPECT_EQ(wizard.Button2->text(), expected.next);
+        EXPECT_EQ(wizard.Button3->text(), expected.cancel);
+        EXPECT_EQ(wizard.Panel1->isVisible(), expected.panelsShown);
+        EXPECT_EQ(wizard.Panel2->isVisible(), expected.panelsShown);
+        EXPECT_EQ(wizard.Panel1->isEnabled(), expected.panelsShown);
+    }
+
+    void ExpectNotEnoughSpace() {
+        dialogs.ExpectContaining(
+            MsgDlgType::Confirmation,
+            "Not Enough Space On Selected Destination\n(Need: ", ModalResult::Ok);
+    }
+
+    using Tform2 = setup::Tform2;
+};
+
+TEST_F(WizardTest, StartUpShowsTheProductOnTheBackdropAndTheWelcomePage) {
+    StartSetup();
+
+    setup::TForm1& backdrop = program->Form1();
+    EXPECT_EQ(plat::Application::Title(), "Setup");
+    EXPECT_TRUE(backdrop.windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(backdrop.windowTitle(), "Olvane Setup");
+    EXPECT_EQ(Wizard().windowTitle(), "Olvane Installation");
+    EXPECT_EQ(Progress().windowTitle(), "Olvane Installation Progress");
+    EXPECT_EQ(backdrop.Label1->text(), "Tool");
+    EXPECT_EQ(backdrop.Label2->text(), "Tool");
+    EXPECT_EQ(backdrop.Label1->pos() - backdrop.Label2->pos(), QPoint(3, 5)) << "the shadow";
+    EXPECT_EQ(backdrop.Label2->palette().color(QPalette::WindowText), QColor(Qt::yellow));
+    EXPECT_EQ(backdrop.Label1->palette().color(QPalette::WindowText), QColor(Qt::black));
+    EXPECT_EQ(backdrop.imgBackgrnd->size(), backdrop.Client()->size()) << "stretched over it";
+    EXPECT_EQ(State().SetupDir, "P:\\");
+    EXPECT_EQ(State().RequiredBytes, 1000);
+    EXPECT_EQ(State().PageIndex, 0);
+    EXPECT_TRUE(Wizard().isVisible());
+    EXPECT_FALSE(Progress().isVisible());
+    EXPECT_EQ(Heading(), "Welcome!");
+    EXPECT_EQ(Wizard().Sentence1->text(),
+              "This installation program will install Tool, on to your system.");
+    EXPECT_EQ(Wizard().Label1->text(), R"(C:\Program Files\Dravo\Tool)");
+    ExpectButtons({false, "&Next >", "&Cancel", false});
+}
+
+TEST_F(WizardTest, TheBackdropTimerBringsTheWizardForwardOnce) {
+    StartSetup();
+    plat::Timer* timer = program->Form1().Timer1;
+    EXPECT_EQ(timer->Interval(), 1000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !timer->Enabled(); }, 10000));
+    EXPECT_TRUE(Wizard().isVisible());
+}
+
+TEST_F(WizardTest, TheBackdropPictureRampsFromBlueToBlack) {
+    QImage ramp = setup::BackdropRamp();
+    ASSERT_EQ(ramp.size(), QSize(10, 400));
+    EXPECT_EQ(ramp.pixel(0, 0), qRgb(0, 0, 254));
+    EXPECT_EQ(ramp.pixel(9, 399), qRgb(0, 0, 0));
+    for (int row = 1; row < 400; ++row)
+        ASSERT_LE(qBlue(ramp.pixel(5, row)), qBlue(ramp.pixel(5, row - 1))) << "row " << row;
+}
+
+TEST_F(WizardTest, AMissingSetupListEndsTheProgramAtStartUp) {
+    std::filesystem::remove(PackageFile("Setup.lst"));
+    dialogs.Expect(MsgDlgType::Warning, "Error Reading Setup.Lst File, Setup Aborted",
+                   ModalResult::Ok);
+
+    StartSetup();
+    plat::Application::ProcessMessages();
+
+    EXPECT_TRUE(plat::Application::Terminated());
+    EXPECT_FALSE(program->Form1().isVisible());
+    EXPECT_TRUE(Wizard().windowState() & Qt::WindowMinimized);
+    EXPECT_FALSE(Wizard().windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(program->Form1().Label2->text(), "Test Label");
+}
+
+TEST_F(WizardTest, ControlsSitAtTheirPlaces) {
+    StartSetup();
+    Tform2& w = Wizard();
+    const std::pair<QWidget*, QRect> places[] = {
+        {w.Heading, {144, 18, 307, 49}},        {w.Sentence1, {144, 72, 301, 67}},
+        {w.Image1, {6, 12, 121, 259}},          {w.Bevel1, {6, 276, 457, 1}},
+        {w.Sentence2, {144, 150, 325, 73}},     {w.Label4, {6, 282, 157, 13}},
+        {w.Label5, {6, 296, 151, 13}},          {w.Label6, {6, 310, 109, 13}},
+        {w.Panel1, {132, 168, 331, 37}},        {w.Label1, {10, 12, 249, 19}},
+        {w.Button4, {264, 6, 61, 25}},          {w.Button1, {180, 294, 85, 25}},
+        {w.Button2, {270, 294, 73, 25}},        {w.Button3, {378, 294, 85, 25}},
+        {w.Panel2, {132, 210, 325, 49}},        {w.Label2, {12, 6, 115, 13}},
+        {w.Label3, {12, 24, 193, 13}},          {w.SpaceRequired, {186, 6, 127, 13}},
+        {w.SpaceFound, {186, 24, 127, 13}},     {Progress().ProgressBar1, {6, 6, 253, 25}},
+        {Progress().Button1, {96, 42, 79, 31}},
+    };
+    for (const auto& [control, place] : places) {
+        SCOPED_TRACE(control->metaObject()->className());
+        EXPECT_EQ(control->geometry(), place);
+    }
+    EXPECT_EQ(w.Client()->size(), QSize(472, 325));
+    EXPECT_EQ(Progress().Client()->size(), QSize(264, 78));
+    EXPECT_TRUE(w.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(Progress().windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(Progress().windowFlags() & Qt::WindowCloseButtonHint);
+}
+
+TEST_F(WizardTest, NextAndBackWalkThePages) {
+    MakeInstallDir();
+    StartSetup();
+
+    ClickNext();
+    EXPECT_EQ(Heading(), "Select Destination");
+    EXPECT_EQ(Wizard().Sentence1->text(), "Select The Directory Where Tool Will Be Installed");
+    EXPECT_EQ(State().InstallDir, kInstallDir);
+    EXPECT_EQ(State().DriveLetter, 'C');
+    EXPECT_EQ(State().DriveNumber, 3);
+    EXPECT_EQ(Wizard().SpaceRequired->text(), "1 K");
+    ExpectButtons({true, "&Next >", "&Cancel", true});
+
+    ClickNext();
+    EXPECT_EQ(Heading(), "Ready To Install!");
+    ExpectButtons({true, "&Next >", "&Cancel", false});
+
+    ClickBack();
+    EXPECT_EQ(Heading(), "Select Destination");
+    ClickBack();
+    EXPECT_EQ(Heading(), "Welcome!");
+    ExpectButtons({false, "&Next >", "&Cancel", false});
+    EXPECT_EQ(State().PageIndex, 0);
+}
+
+TEST_F(WizardTest, AFullDriveKeepsTheWelcomePage) {
+    WriteList("1", {}, "1E18");
+    StartSetup();
+    ExpectNotEnoughSpace();
+
+    ClickNext();
+
+    EXPECT_EQ(State().PageIndex, 0);
+    EXPECT_EQ(Heading(), "Welcome!");
+}
+
+TEST_F(WizardTest, BackOnTheReadyPageFailingTheSpaceCheckChangesNothing) {
+    MakeInstallDir();
+    StartSetup();
+    WalkToReadyPage();
+    State().RequiredBytes = 1E18;
+    ExpectNotEnoughSpace();
+
+    ClickBack();
+
+    EXPECT_EQ(State().PageIndex, 2);
+    EXPECT_EQ(Heading(), "Ready To Install!");
+}
+
+TEST_F(WizardTest, TheReadyPageOffersToCreateAMissingDestination) {
+    StartSetup();
+    ClickNext();
+    const std::string question = R"(Dir (C:\Program Files\Dravo\Tool) Doesn't Exist, Create)";
+    dialogs.Expect(MsgDlgType::Confirmation, question, ModalResult::No);
+
+    ClickNext();
+    EXPECT_EQ(State().PageIndex, 1);
+    EXPECT_EQ(Heading(), "Select Destination");
+    ExpectButtons({true, "&Next >", "&Cancel", true});
+
+    dialogs.Expect(MsgDlgType::Confirmation, question, ModalResult::Yes);
+    ClickNext();
+    EXPECT_EQ(State().PageIndex, 2);
+    EXPECT_TRUE(std::filesystem::is_directory(OnC("Program Files/Dravo/Tool")));
+}
+
+TEST_F(WizardTest, EnterPressesNextAndEscPressesCancel) {
+    StartSetup();
+    QApplication::setActiveWindow(&Wizard());
+    Wizard().Button2->setFocus();
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(State().PageIndex, 1);
+
+    dialogs.Expect(MsgDlgType::Confirmation, kAbortQuestion, ModalResult::No);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(plat::Application::Terminated());
+
+    dialogs.Expect(MsgDlgType::Confirmation, kAbortQuestion, ModalResult::Yes);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(plat::Application::Terminated());
+}
+
+TEST_F(WizardTest, TheCloseBoxOnlyHidesTheWizardAndTheBackdropEndsTheProgram) {
+    StartSetup();
+
+    Wizard().close();
+    EXPECT_FALSE(Wizard().isVisible());
+    EXPECT_FALSE(plat::Application::Terminated());
+
+    program->Form1().close();
+    EXPECT_TRUE(plat::Application::Terminated());
+}
+
+TEST_F(WizardTest, BrowseShowsTheChooser) {
+    StartSetup();
+    ClickNext();
+    Wizard().Button4->click();
+    EXPECT_TRUE(program->Form3().isVisible());
+    EXPECT_EQ(program->Form3().windowTitle(), "Select Destination Directory");
+}
+
+} // namespace
+} // namespace setup_test
