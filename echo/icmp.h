@@ -3,6 +3,7 @@
 #include "echo/icmp_types.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace echo {
@@ -42,8 +43,11 @@ public:
     const std::string& ResolvedAddress() const;
 
 private:
+    // Turns Address into TargetAddress, by a blocking lookup when it is a name.
+    void ResolveTarget();
+
     struct Impl;
-    Impl* impl_;
+    std::unique_ptr<Impl> impl_;
 };
 
 // The text of an IP status or other error code, as ErrorText shows it.

@@ -2,6 +2,7 @@
 
 #include "platform/base/exception.h"
 #include "platform/base/object.h"
+#include "platform/net/icmp_records.h"
 
 #include <cstdint>
 #include <functional>
@@ -9,27 +10,9 @@
 
 namespace echo {
 
-// IP options of an echo, in the 32-bit layout of the reply header.
-struct IP_OPTION_INFORMATION {
-    uint8_t Ttl;
-    uint8_t Tos;
-    uint8_t Flags;
-    uint8_t OptionsSize;
-    uint32_t OptionsData; // a reference to option data; 0 here
-};
-
-// The header of an echo reply, 28 bytes in its 32-bit layout.
-struct ICMP_ECHO_REPLY {
-    uint32_t Address; // who answered, network order
-    uint32_t Status;  // IP status: 0 success, else 11002..11050
-    uint32_t RoundTripTime;
-    uint16_t DataSize;
-    uint16_t Reserved;
-    uint32_t Data; // where the echoed data lay in the reply buffer; 0 here
-    IP_OPTION_INFORMATION Options;
-};
-static_assert(sizeof(ICMP_ECHO_REPLY) == 28);
-static_assert(sizeof(IP_OPTION_INFORMATION) == 8);
+// The IP options of an echo and the 28-byte header of its reply, in their 32-bit layout.
+using IP_OPTION_INFORMATION = plat::net::IP_OPTION_INFORMATION;
+using ICMP_ECHO_REPLY = plat::net::ICMP_ECHO_REPLY;
 
 using TNotifyEvent = std::function<void(plat::TObject* Sender)>;
 using TICMPDisplay = std::function<void(plat::TObject* Sender, const std::string& Msg)>;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "echo/icmp_types.h"
+#include "platform/net/resolver.h"
 
 #include <QObject>
 #include <cstdint>
@@ -55,6 +56,9 @@ public:
     TDnsLookupDone OnDnsLookupDone;
 
 private:
+    // The end of an asynchronous lookup: ignored unless `task` is the pending one.
+    void LookupDone(plat::net::TaskHandle task, const plat::net::HostLookupResult& result);
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

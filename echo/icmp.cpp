@@ -1,0 +1,244 @@
+#include "echo/icmp.h"
+
+#include "platform/net/icmp_api.h"
+#include "platform/net/last_error.h"
+#include "platform/net/modules.h"
+#include "platform/net/winsock.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace echo {
+
+namespace net = plat::net;
+
+namespace {
+
+const char FixedRequestText[] = "Pinging from Ombrel code written by Harlquist";
+constexpr uint16_t WinsockVersion11 = 0x0101;
+constexpr int32_t BadDestination = 11018;
+
+} // namespace
+
+struct TICMP::Impl {
+    net::HMODULE IcmpLibrary = nullptr;
+    net::IcmpCreateFileProc IcmpCreateFile = nullptr;
+    net::IcmpCloseHandleProc IcmpCloseHandle = nullptr;
+    net::IcmpSendEchoProc IcmpSendEcho = nullptr;
+    net::HANDLE IcmpHandle = net::INVALID_HANDLE_VALUE;
+    ICMP_ECHO_REPLY Reply{};
+    std::string Address;
+    std::string ResolvedName;
+    std::string ResolvedAddress;
+    uint32_t TargetAddress = 0;
+    int32_t Size = 56;
+    int32_t Timeout = 4000;
+    int32_t TTL = 64;
+    int32_t LastError = 0;
+    bool AddressResolved = false;
+
+    void Acquire();
+    void Release();
+};
+
+void TICMP::Impl::Acquire() {
+    if (net::WSAStartup(WinsockVersion11) != 0)
+        throw TICMPException("Error initialising Winsock");
+    IcmpLibrary = net::LoadLibrary(net::IcmpModuleName);
+    if (!IcmpLibrary)
+        throw TICMPException("Unable to register icmp.dll");
+    IcmpCreateFile = reinterpret_cast<net::IcmpCreateFileProc>(
+        net::GetProcAddress(IcmpLibrary, "IcmpCreateFile"));
+    IcmpCloseHandle = reinterpret_cast<net::IcmpCloseHandleProc>(
+        net::GetProcAddress(IcmpLibrary, "IcmpCloseHandle"));
+    IcmpSendEcho =
+        reinterpret_cast<net::IcmpSendEchoProc>(net::GetProcAddress(IcmpLibrary, "IcmpSendEcho"));
+    if (!IcmpCreateFile || !IcmpCloseHandle || !IcmpSendEcho)
+        throw TICMPException("Error loading dll functions");
+    IcmpHandle = IcmpCreateFile();
+    if (IcmpHandle == net::INVALID_HANDLE_VALUE)
+        throw TICMPException("Unable to get ping handle");
+}
+
+void TICMP::Impl::Release() {
+    if (IcmpHandle != net::INVALID_HANDLE_VALUE)
+        IcmpCloseHandle(IcmpHandle);
+    if (IcmpLibrary)
+        net::FreeLibrary(IcmpLibrary);
+    net::WSACleanup();
+}
+
+TICMP::TICMP() : impl_(std::make_unique<Impl>()) {
+    try {
+        impl_->Acquire();
+    } catch (...) {
+        impl_->Release();
+        throw;
+    }
+}
+
+TICMP::~TICMP() {
+    impl_->Release();
+}
+
+const std::string& TICMP::Address() const {
+    return impl_->Address;
+}
+
+void TICMP::SetAddress(const std::string& address) {
+    if (address == impl_->Address)
+        return;
+    impl_->Address = address;
+    impl_->AddressResolved = false;
+}
+
+int32_t TICMP::Size() const {
+    return impl_->Size;
+}
+void TICMP::SetSize(int32_t size) {
+    impl_->Size = size;
+}
+int32_t TICMP::Timeout() const {
+    return impl_->Timeout;
+}
+void TICMP::SetTimeout(int32_t timeoutMs) {
+    impl_->Timeout = timeoutMs;
+}
+int32_t TICMP::TTL() const {
+    return impl_->TTL;
+}
+void TICMP::SetTTL(int32_t ttl) {
+    impl_->TTL = ttl;
+}
+
+const ICMP_ECHO_REPLY& TICMP::Reply() const {
+    return impl_->Reply;
+}
+int32_t TICMP::LastError() const {
+    return impl_->LastError;
+}
+std::string TICMP::ErrorText() const {
+    return IcmpErrorText(impl_->LastError);
+}
+const std::string& TICMP::ResolvedName() const {
+    return impl_->ResolvedName;
+}
+const std::string& TICMP::ResolvedAddress() const {
+    return impl_->ResolvedAddress;
+}
+
+void TICMP::ResolveTarget() {
+    Impl& self = *impl_;
+    self.TargetAddress = net::inet_addr(self.Address);
+    if (self.TargetAddress != net::INADDR_NONE) {
+        self.ResolvedName = self.Address;
+    } else {
+        const auto entry = net::gethostbyname(self.Address);
+        if (!entry) {
+            self.LastError = net::GetLastError();
+            if (OnDisplay)
+                OnDisplay(this, "Unable to resolve " + self.Address);
+            return;
+        }
+        self.TargetAddress = entry->address;
+        self.ResolvedName = entry->officialName;
+    }
+    self.ResolvedAddress = net::inet_ntoa(self.TargetAddress);
+    self.AddressResolved = true;
+}
+
+int32_t TICMP::SendPing() {
+    Impl& self = *impl_;
+    self.LastError = 0;
+    if (!self.AddressResolved)
+        ResolveTarget();
+    if (self.TargetAddress == net::INADDR_NONE) {
+        self.LastError = BadDestination;
+        if (OnDisplay)
+            OnDisplay(this, "Invalid host address");
+        return 0;
+    }
+    const std::string request = EchoRequestData(self.Size);
+    std::vector<uint8_t> replyBuffer(request.size() + sizeof(ICMP_ECHO_REPLY));
+    if (OnEchoRequest)
+        OnEchoRequest(this);
+    net::IP_OPTION_INFORMATION options{};
+    options.Ttl = static_cast<uint8_t>(self.TTL & 0xFF);
+    // A count above 65535 goes out as its low 16 bits; the buffer always holds at least
+    // that many bytes.
+    const auto result = static_cast<int32_t>(self.IcmpSendEcho(
+        self.IcmpHandle, self.TargetAddress, request.data(), static_cast<uint16_t>(request.size()),
+        &options, replyBuffer.data(), static_cast<uint32_t>(replyBuffer.size()),
+        static_cast<uint32_t>(self.Timeout)));
+    self.LastError = net::GetLastError();
+    std::memcpy(&self.Reply, replyBuffer.data(), sizeof(ICMP_ECHO_REPLY));
+    if (OnEchoReply)
+        OnEchoReply(this, result);
+    return result;
+}
+
+std::string IcmpErrorText(int32_t code) {
+    switch (code) {
+    case 0:
+        return "No error";
+    case 11001:
+        return "Buffer too small";
+    case 11002:
+        return "Destination network unreachable";
+    case 11003:
+        return "Destination host unreachable";
+    case 11004:
+        return "Destination protocol unreachable";
+    case 11005:
+        return "Destination port unreachable";
+    case 11006:
+        return "No resources";
+    case 11007:
+        return "Bad option";
+    case 11008:
+        return "Hardware error";
+    case 11009:
+        return "Packet too big";
+    case 11010:
+        return "Request timed out";
+    case 11011:
+        return "Bad request";
+    case 11012:
+        return "Bad route";
+    case 11013:
+        return "TTL expired in transit";
+    case 11014:
+        return "TTL expired in reassembly";
+    case 11015:
+        return "Parameter problem";
+    case 11016:
+        return "Source quench";
+    case 11017:
+        return "Option too big";
+    case 11018:
+        return "Bad Destination";
+    case 11019:
+        return "Address deleted";
+    case 11020:
+        return "Spec MTU change";
+    case 11021:
+        return "MTU change";
+    case 11050:
+        return "General failure";
+    case 11255:
+        return "Pending";
+    default:
+        return "ICMP error #" + std::to_string(code);
+    }
+}
+
+std::string EchoRequestData(int32_t size) {
+    // A size below 0 asks for no data at all.
+    std::string data(static_cast<size_t>(std::max(size, 0)), ' ');
+    const size_t textLength = std::min(data.size(), sizeof(FixedRequestText) - 1);
+    std::copy_n(FixedRequestText, textLength, data.begin());
+    return data;
+}
+
+} // namespace echo

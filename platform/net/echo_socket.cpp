@@ -1,0 +1,242 @@
+#include "platform/net/echo_socket.h"
+
+#include "platform/net/icmp_packet.h"
+#include "platform/net/ip_status.h"
+#include "platform/net/last_error.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <linux/errqueue.h>
+#include <linux/icmp.h>
+#include <netinet/in.h>
+#include <optional>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace plat::net {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Largest IP packet, enough for any reply or error we may read.
+constexpr size_t MAX_PACKET = 65536;
+
+int OpenSocket(int type) {
+    return ::socket(AF_INET, type | SOCK_CLOEXEC, IPPROTO_ICMP);
+}
+
+bool SetIntOption(int fd, int level, int name, int value) {
+    return ::setsockopt(fd, level, name, &value, sizeof(value)) == 0;
+}
+
+// A raw ICMP socket receives every ICMP packet on the host, our own looped-back requests
+// included; let through only replies and the errors that may be about a request.
+bool FilterRawSocket(int fd) {
+    icmp_filter filter{};
+    filter.data =
+        ~((1u << ICMP_ECHOREPLY) | (1u << ICMP_DEST_UNREACH) | (1u << ICMP_SOURCE_QUENCH) |
+          (1u << ICMP_TIME_EXCEEDED) | (1u << ICMP_PARAMETERPROB));
+    return ::setsockopt(fd, SOL_RAW, ICMP_FILTER, &filter, sizeof(filter)) == 0;
+}
+
+// Without IP_RECVERR the kernel drops ICMP errors for a datagram ICMP socket and every
+// failure would look like a time-out; IP_RECVTTL hands us the reply's time-to-live.
+bool PrepareDatagramSocket(int fd) {
+    return SetIntOption(fd, SOL_IP, IP_RECVERR, 1) && SetIntOption(fd, SOL_IP, IP_RECVTTL, 1);
+}
+
+uint16_t NextRawIdentifier() {
+    static std::atomic<uint16_t> counter{0};
+    return static_cast<uint16_t>(::getpid() * 31 + counter++);
+}
+
+uint32_t MillisecondsBetween(Clock::time_point from, Clock::time_point to) {
+    return static_cast<uint32_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count());
+}
+
+// Milliseconds to hand poll until `deadline`, rounded up so that we never wake early.
+int PollTimeout(Clock::time_point deadline) {
+    const auto left = deadline - Clock::now();
+    if (left <= Clock::duration::zero())
+        return 0;
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+    return ms > INT32_MAX ? INT32_MAX : static_cast<int>(ms);
+}
+
+EchoOutcome Failure(uint32_t status, uint32_t from) {
+    return {status, from, 0, 0, 0, {}};
+}
+
+EchoOutcome OutcomeOf(const ParsedPacket& parsed) {
+    return {
+        parsed.status, parsed.from, 0,
+        parsed.ttl,    parsed.tos,  std::vector<uint8_t>(parsed.data.begin(), parsed.data.end())};
+}
+
+uint8_t ReceivedTtl(msghdr& message) {
+    for (cmsghdr* c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c)) {
+        if (c->cmsg_level == SOL_IP && c->cmsg_type == IP_TTL) {
+            int ttl;
+            std::memcpy(&ttl, CMSG_DATA(c), sizeof(ttl));
+            return static_cast<uint8_t>(ttl);
+        }
+    }
+    return 0;
+}
+
+const sock_extended_err* ExtendedError(msghdr& message) {
+    for (cmsghdr* c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c)) {
+        if (c->cmsg_level == SOL_IP && c->cmsg_type == IP_RECVERR)
+            return reinterpret_cast<const sock_extended_err*>(CMSG_DATA(c));
+    }
+    return nullptr;
+}
+
+// The IP status of a queued error, or nothing when it is none of ours to report.
+std::optional<uint32_t> StatusOfExtendedError(const sock_extended_err& error) {
+    switch (error.ee_origin) {
+    case SO_EE_ORIGIN_ICMP:
+        return IpStatusFromIcmpError(error.ee_type, error.ee_code);
+    case SO_EE_ORIGIN_LOCAL:
+        return IpStatusFromSendError(static_cast<int>(error.ee_errno));
+    default: // timestamping and other reports say nothing about reachability
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+std::unique_ptr<EchoSocket> EchoSocket::Open() {
+    int fd = OpenSocket(SOCK_DGRAM);
+    if (fd >= 0) {
+        if (PrepareDatagramSocket(fd))
+            return std::unique_ptr<EchoSocket>(new EchoSocket(fd, EchoSocketKind::Datagram, 0));
+        SetLastError(errno);
+        ::close(fd);
+        return nullptr;
+    }
+    // As iputils does: these say the datagram kind is not allowed or not built, so the raw
+    // kind is worth a try; anything else (out of descriptors, say) would fail it too.
+    if (errno != EACCES && errno != EAFNOSUPPORT && errno != EPROTONOSUPPORT) {
+        SetLastError(errno);
+        return nullptr;
+    }
+    fd = OpenSocket(SOCK_RAW);
+    if (fd < 0 || !FilterRawSocket(fd)) {
+        SetLastError(errno);
+        if (fd >= 0)
+            ::close(fd);
+        return nullptr;
+    }
+    return std::unique_ptr<EchoSocket>(
+        new EchoSocket(fd, EchoSocketKind::Raw, NextRawIdentifier()));
+}
+
+EchoSocket::EchoSocket(int fd, EchoSocketKind kind, uint16_t identifier)
+    : fd_(fd), kind_(kind), identifier_(identifier), buffer_(MAX_PACKET) {}
+
+EchoSocket::~EchoSocket() {
+    ::close(fd_);
+}
+
+bool EchoSocket::Configure(uint8_t ttl, uint8_t tos) {
+    if (ttl != ttl_) {
+        if (!SetIntOption(fd_, SOL_IP, IP_TTL, ttl))
+            return false;
+        ttl_ = ttl;
+    }
+    if (tos != tos_) {
+        if (!SetIntOption(fd_, SOL_IP, IP_TOS, tos))
+            return false;
+        tos_ = tos;
+    }
+    return true;
+}
+
+EchoOutcome EchoSocket::Echo(uint32_t destination, std::span<const uint8_t> data, uint8_t ttl,
+                             uint8_t tos, std::chrono::milliseconds timeout) {
+    if (!Configure(ttl, tos))
+        return Failure(IpStatusFromSendError(errno), destination);
+    const EchoExpectation expected{destination, identifier_, ++sequence_};
+    const auto packet = BuildEchoRequest(identifier_, expected.sequence, data);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = destination;
+    const auto sent = Clock::now();
+    if (::sendto(fd_, packet.data(), packet.size(), 0, reinterpret_cast<const sockaddr*>(&to),
+                 sizeof(to)) < 0)
+        return Failure(IpStatusFromSendError(errno), destination);
+    return Await(expected, sent, sent + timeout);
+}
+
+EchoOutcome EchoSocket::Await(const EchoExpectation& expected, Clock::time_point sent,
+                              Clock::time_point deadline) {
+    for (;;) {
+        pollfd watch{fd_, POLLIN, 0};
+        const int ready = ::poll(&watch, 1, PollTimeout(deadline));
+        if (ready < 0 && errno != EINTR)
+            return Failure(IpStatusFromSendError(errno), expected.destination);
+        std::optional<EchoOutcome> outcome;
+        if (ready > 0 && (watch.revents & POLLERR))
+            outcome = ReadError(expected);
+        else if (ready > 0 && (watch.revents & POLLIN))
+            outcome = ReadPacket(expected);
+        if (outcome) {
+            outcome->roundTripMs = MillisecondsBetween(sent, Clock::now());
+            return *outcome;
+        }
+        // Packets that are not ours do not stretch the wait.
+        if (Clock::now() >= deadline)
+            return Failure(IP_REQ_TIMED_OUT, expected.destination);
+    }
+}
+
+std::optional<EchoOutcome> EchoSocket::ReadPacket(const EchoExpectation& expected) {
+    sockaddr_in from{};
+    iovec io{buffer_.data(), buffer_.size()};
+    alignas(cmsghdr) char control[64];
+    msghdr message{&from, sizeof(from), &io, 1, control, sizeof(control), 0};
+    const ssize_t got = ::recvmsg(fd_, &message, MSG_DONTWAIT);
+    // A datagram socket reports a queued error once through a failing read; the error
+    // itself is read from the queue when poll says POLLERR.
+    if (got < 0)
+        return std::nullopt;
+    const std::span<const uint8_t> packet(buffer_.data(), static_cast<size_t>(got));
+    if (kind_ == EchoSocketKind::Raw) {
+        const ParsedPacket parsed = ParseRawPacket(packet, expected);
+        return parsed.outcome == PacketOutcome::Ignored ? std::nullopt
+                                                        : std::optional(OutcomeOf(parsed));
+    }
+    const ParsedPacket parsed = ParseDatagramPacket(packet, from.sin_addr.s_addr, expected);
+    if (parsed.outcome == PacketOutcome::Ignored)
+        return std::nullopt;
+    EchoOutcome outcome = OutcomeOf(parsed);
+    outcome.ttl = ReceivedTtl(message);
+    return outcome;
+}
+
+std::optional<EchoOutcome> EchoSocket::ReadError(const EchoExpectation& expected) {
+    iovec io{buffer_.data(), buffer_.size()};
+    alignas(cmsghdr) char control[512];
+    msghdr message{nullptr, 0, &io, 1, control, sizeof(control), 0};
+    const ssize_t got = ::recvmsg(fd_, &message, MSG_ERRQUEUE | MSG_DONTWAIT);
+    const sock_extended_err* error = got < 0 ? nullptr : ExtendedError(message);
+    // The queue hands back the request the error is about: its sequence says whether it
+    // is the one we wait for or an earlier one that timed out.
+    if (!error || static_cast<size_t>(got) < ICMP_HEADER_SIZE ||
+        (buffer_[6] << 8 | buffer_[7]) != expected.sequence)
+        return std::nullopt;
+    const auto status = StatusOfExtendedError(*error);
+    if (!status)
+        return std::nullopt;
+    sockaddr_in offender;
+    std::memcpy(&offender, SO_EE_OFFENDER(error), sizeof(offender));
+    const uint32_t from =
+        offender.sin_family == AF_INET ? offender.sin_addr.s_addr : expected.destination;
+    return Failure(*status, from);
+}
+
+} // namespace plat::net

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/net/icmp_records.h"
+#include "platform/net/modules.h"
+
+#include <cstdint>
+
+// The ICMP helper module "icmp.dll": its entry point types and our implementation of it
+// over Linux ICMP sockets.
+namespace plat::net {
+
+using HANDLE = intptr_t;
+inline constexpr HANDLE INVALID_HANDLE_VALUE = -1;
+
+using IcmpCreateFileProc = HANDLE (*)();
+using IcmpCloseHandleProc = int (*)(HANDLE handle);
+using IcmpSendEchoProc = uint32_t (*)(HANDLE handle, uint32_t destination, const void* requestData,
+                                      uint16_t requestSize, const IP_OPTION_INFORMATION* options,
+                                      void* replyBuffer, uint32_t replySize, uint32_t timeoutMs);
+
+// Opens an ICMP socket: a datagram one where the system lets this process open it, a raw
+// one otherwise. INVALID_HANDLE_VALUE, with the errno as the last error, when neither
+// opens.
+HANDLE IcmpCreateFile();
+// Closes a handle. Nonzero on success; 0 with ERROR_INVALID_HANDLE for an unknown one.
+int IcmpCloseHandle(HANDLE handle);
+// Sends one echo request to `destination` (network order) and waits up to `timeoutMs` for
+// its reply. Returns 1 with the reply header and echoed data in `replyBuffer`, or 0 with
+// the IP status as the last error; the header's Status holds it too.
+uint32_t IcmpSendEcho(HANDLE handle, uint32_t destination, const void* requestData,
+                      uint16_t requestSize, const IP_OPTION_INFORMATION* options, void* replyBuffer,
+                      uint32_t replySize, uint32_t timeoutMs);
+
+enum class EchoSocketKind { Datagram, Raw };
+// The kind of socket behind a handle from IcmpCreateFile.
+EchoSocketKind IcmpHandleKind(HANDLE handle);
+
+inline constexpr int ERROR_INVALID_HANDLE = 6;
+
+// The entry points of our ICMP module by name.
+ModuleExports SystemIcmpExports();
+
+// The name the ICMP module is registered under, with the entry points above.
+inline constexpr const char* IcmpModuleName = "icmp.dll";
+
+} // namespace plat::net

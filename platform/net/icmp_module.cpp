@@ -1,0 +1,126 @@
+#include "platform/net/echo_socket.h"
+#include "platform/net/icmp_api.h"
+#include "platform/net/ip_status.h"
+#include "platform/net/last_error.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+
+namespace plat::net {
+namespace {
+
+struct HandleTable {
+    std::mutex mutex;
+    std::map<HANDLE, std::shared_ptr<EchoSocket>> sockets;
+    HANDLE next = 1;
+};
+
+HandleTable& Handles() {
+    static HandleTable table;
+    return table;
+}
+
+std::shared_ptr<EchoSocket> SocketOf(HANDLE handle) {
+    HandleTable& table = Handles();
+    std::lock_guard lock(table.mutex);
+    const auto found = table.sockets.find(handle);
+    return found == table.sockets.end() ? nullptr : found->second;
+}
+
+uint32_t Fail(uint32_t status, ICMP_ECHO_REPLY& header) {
+    header.Status = status;
+    SetLastError(static_cast<int>(status));
+    return 0;
+}
+
+// Writes the reply header, then as much of the echoed data as the buffer holds after it.
+void WriteReply(const EchoOutcome& outcome, void* replyBuffer, uint32_t replySize,
+                ICMP_ECHO_REPLY& header) {
+    const size_t room = replySize - sizeof(ICMP_ECHO_REPLY);
+    const size_t copied = std::min({outcome.data.size(), room, size_t{0xFFFF}});
+    header.DataSize = static_cast<uint16_t>(copied);
+    header.Options.Ttl = outcome.ttl;
+    header.Options.Tos = outcome.tos;
+    std::memcpy(static_cast<uint8_t*>(replyBuffer) + sizeof(ICMP_ECHO_REPLY), outcome.data.data(),
+                copied);
+}
+
+} // namespace
+
+HANDLE IcmpCreateFile() {
+    std::shared_ptr<EchoSocket> socket = EchoSocket::Open();
+    if (!socket)
+        return INVALID_HANDLE_VALUE;
+    HandleTable& table = Handles();
+    std::lock_guard lock(table.mutex);
+    const HANDLE handle = table.next++;
+    table.sockets.emplace(handle, std::move(socket));
+    return handle;
+}
+
+int IcmpCloseHandle(HANDLE handle) {
+    HandleTable& table = Handles();
+    std::lock_guard lock(table.mutex);
+    if (table.sockets.erase(handle) == 0) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return 0;
+    }
+    return 1;
+}
+
+uint32_t IcmpSendEcho(HANDLE handle, uint32_t destination, const void* requestData,
+                      uint16_t requestSize, const IP_OPTION_INFORMATION* options, void* replyBuffer,
+                      uint32_t replySize, uint32_t timeoutMs) {
+    const std::shared_ptr<EchoSocket> socket = SocketOf(handle);
+    if (!socket) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return 0;
+    }
+    if (!replyBuffer || replySize < sizeof(ICMP_ECHO_REPLY) + requestSize) {
+        SetLastError(static_cast<int>(IP_BUF_TOO_SMALL));
+        return 0;
+    }
+    ICMP_ECHO_REPLY header{};
+    header.Address = destination;
+    const uint8_t ttl = options ? options->Ttl : 64;
+    const uint8_t tos = options ? options->Tos : 0;
+    uint32_t replies = 0;
+    // A packet that may not pass a single hop cannot be sent at all.
+    if (ttl == 0) {
+        replies = Fail(IP_BAD_REQ, header);
+    } else {
+        const EchoOutcome outcome =
+            socket->Echo(destination, {static_cast<const uint8_t*>(requestData), requestSize}, ttl,
+                         tos, std::chrono::milliseconds(timeoutMs));
+        header.Address = outcome.from;
+        header.RoundTripTime = outcome.roundTripMs;
+        if (outcome.status != IP_SUCCESS) {
+            replies = Fail(outcome.status, header);
+        } else {
+            WriteReply(outcome, replyBuffer, replySize, header);
+            SetLastError(0);
+            replies = 1;
+        }
+    }
+    std::memcpy(replyBuffer, &header, sizeof(header));
+    return replies;
+}
+
+EchoSocketKind IcmpHandleKind(HANDLE handle) {
+    const std::shared_ptr<EchoSocket> socket = SocketOf(handle);
+    if (!socket)
+        throw std::invalid_argument("not an ICMP handle: " + std::to_string(handle));
+    return socket->Kind();
+}
+
+ModuleExports SystemIcmpExports() {
+    return {{"IcmpCreateFile", ExportOf(&IcmpCreateFile)},
+            {"IcmpCloseHandle", ExportOf(&IcmpCloseHandle)},
+            {"IcmpSendEcho", ExportOf(&IcmpSendEcho)}};
+}
+
+} // namespace plat::net

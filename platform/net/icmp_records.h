@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+
+namespace plat::net {
+
+// IP options of an echo, in the 32-bit layout of the reply header.
+struct IP_OPTION_INFORMATION {
+    uint8_t Ttl;
+    uint8_t Tos;
+    uint8_t Flags;
+    uint8_t OptionsSize;
+    uint32_t OptionsData; // a reference to option data; 0 here
+};
+
+// The header of an echo reply, 28 bytes in its 32-bit layout. The echoed data follows it
+// in the reply buffer.
+struct ICMP_ECHO_REPLY {
+    uint32_t Address; // who answered, network order
+    uint32_t Status;  // IP status: 0 success, else 11002..11050
+    uint32_t RoundTripTime;
+    uint16_t DataSize;
+    uint16_t Reserved;
+    uint32_t Data; // where the echoed data lay in the reply buffer; 0 on 64-bit builds
+    IP_OPTION_INFORMATION Options;
+};
+static_assert(sizeof(ICMP_ECHO_REPLY) == 28);
+static_assert(sizeof(IP_OPTION_INFORMATION) == 8);
+
+} // namespace plat::net

@@ -1,0 +1,74 @@
+#include "platform/net/ip_status.h"
+
+#include <cerrno>
+
+namespace plat::net {
+namespace {
+
+constexpr uint8_t ICMP_DEST_UNREACH = 3;
+constexpr uint8_t ICMP_SOURCE_QUENCH = 4;
+constexpr uint8_t ICMP_TIME_EXCEEDED = 11;
+constexpr uint8_t ICMP_PARAMETERPROB = 12;
+
+std::optional<uint32_t> UnreachableStatus(uint8_t code) {
+    switch (code) {
+    case 0:  // network unreachable
+    case 6:  // network unknown
+    case 9:  // network administratively prohibited
+    case 11: // network unreachable for the type of service
+        return IP_DEST_NET_UNREACHABLE;
+    case 1:
+    case 7:
+    case 8:
+    case 10:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+        return IP_DEST_HOST_UNREACHABLE;
+    case 2:
+        return IP_DEST_PROT_UNREACHABLE;
+    case 3:
+        return IP_DEST_PORT_UNREACHABLE;
+    case 4:
+        return IP_PACKET_TOO_BIG;
+    case 5:
+        return IP_BAD_ROUTE;
+    default: // codes added since the table above still say the host cannot be reached
+        return IP_DEST_HOST_UNREACHABLE;
+    }
+}
+
+} // namespace
+
+std::optional<uint32_t> IpStatusFromIcmpError(uint8_t type, uint8_t code) {
+    switch (type) {
+    case ICMP_DEST_UNREACH:
+        return UnreachableStatus(code);
+    case ICMP_SOURCE_QUENCH:
+        return IP_SOURCE_QUENCH;
+    case ICMP_TIME_EXCEEDED:
+        return code == 0 ? IP_TTL_EXPIRED_TRANSIT : IP_TTL_EXPIRED_REASSEM;
+    case ICMP_PARAMETERPROB:
+        return IP_PARAM_PROBLEM;
+    default:
+        return std::nullopt;
+    }
+}
+
+uint32_t IpStatusFromSendError(int error) {
+    switch (error) {
+    case ENETUNREACH:
+        return IP_DEST_NET_UNREACHABLE;
+    case EHOSTUNREACH:
+        return IP_DEST_HOST_UNREACHABLE;
+    case EMSGSIZE:
+        return IP_PACKET_TOO_BIG;
+    case ENOBUFS:
+        return IP_NO_RESOURCES;
+    default:
+        return IP_GENERAL_FAILURE;
+    }
+}
+
+} // namespace plat::net

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "platform/net/icmp_api.h"
+#include "platform/net/modules.h"
+#include "platform/net/winsock.h"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace plat::net::testing {
+
+// One echo request as the scripted module received it.
+struct EchoRequestRecord {
+    std::string target; // dotted text of the destination
+    std::string data;   // the request data, `size` bytes
+    uint16_t size;
+    uint8_t ttl;
+    uint32_t timeoutMs;
+};
+
+// How the scripted module answers one request: a reply after `roundTripMs` echoing
+// `dataSize` bytes (the request's size when not given), or a failure with an IP status.
+struct EchoAnswer {
+    uint32_t status = 0;
+    uint32_t roundTripMs = 0;
+    std::optional<uint16_t> dataSize;
+
+    static EchoAnswer Reply(uint32_t roundTripMs, std::optional<uint16_t> dataSize = {}) {
+        return {0, roundTripMs, dataSize};
+    }
+    static EchoAnswer Failure(uint32_t status) { return {status, 0, {}}; }
+};
+
+// Stands in for "icmp.dll" while it lives: records every request and answers from a
+// script per target address, without sending anything. With no script for a target, or
+// once its script is used up, the default answer applies (a reply in 0 ms unless set).
+// Only one may live at a time.
+class ScriptedIcmp {
+public:
+    ScriptedIcmp();
+    ~ScriptedIcmp();
+    ScriptedIcmp(const ScriptedIcmp&) = delete;
+    ScriptedIcmp& operator=(const ScriptedIcmp&) = delete;
+
+    // Queues `answer` for the next request to `target` (dotted text) that has none queued.
+    ScriptedIcmp& Answer(const std::string& target, EchoAnswer answer);
+    ScriptedIcmp& SetDefaultAnswer(EchoAnswer answer);
+    // Runs inside each echo call, after the request is recorded: lets a test act while an
+    // echo holds the caller.
+    std::function<void(const EchoRequestRecord&)> OnEcho;
+
+    const std::vector<EchoRequestRecord>& Requests() const { return requests_; }
+    // Handles opened and not yet closed.
+    int OpenHandles() const { return openHandles_; }
+
+    // Faults at each step of setting up an echo client, in force until this object goes.
+    void FailStartup(int errorCode = WSASYSNOTREADY);
+    void RemoveModule();
+    void RemoveEntryPoint(const std::string& name);
+    void FailCreateFile();
+
+private:
+    static HANDLE CreateFile();
+    static int CloseHandle(HANDLE handle);
+    static uint32_t SendEcho(HANDLE handle, uint32_t destination, const void* requestData,
+                             uint16_t requestSize, const IP_OPTION_INFORMATION* options,
+                             void* replyBuffer, uint32_t replySize, uint32_t timeoutMs);
+    EchoAnswer NextAnswer(const std::string& target);
+
+    ModuleExports exports_;
+    std::optional<ModuleExports> previous_;
+    std::map<std::string, std::deque<EchoAnswer>> script_;
+    EchoAnswer defaultAnswer_;
+    std::vector<EchoRequestRecord> requests_;
+    int openHandles_ = 0;
+    HANDLE nextHandle_ = 1;
+    bool createFileFails_ = false;
+};
+
+} // namespace plat::net::testing

@@ -1,0 +1,267 @@
+#include "platform/net/icmp_api.h"
+#include "platform/net/last_error.h"
+#include "platform/net/winsock.h"
+#include "tests/platform/net/netns.h"
+
+#include <chrono>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <linux/icmp.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace plat::net;
+using net_testing::RunCommand;
+using net_testing::RunInNewNetworkNamespace;
+using net_testing::WriteIpv4Setting;
+
+const std::string payload = "echo payload";
+
+struct EchoResult {
+    uint32_t replies;
+    int lastError;
+    ICMP_ECHO_REPLY header;
+    std::string echoed;
+    std::chrono::milliseconds elapsed;
+};
+
+// One echo through a fresh handle, the way a program uses the module.
+EchoResult EchoOnce(const std::string& target, uint8_t ttl = 64, uint32_t timeoutMs = 2000) {
+    const HANDLE handle = IcmpCreateFile();
+    EXPECT_NE(handle, INVALID_HANDLE_VALUE) << "errno " << GetLastError();
+    IP_OPTION_INFORMATION options{ttl, 0, 0, 0, 0};
+    std::vector<uint8_t> reply(sizeof(ICMP_ECHO_REPLY) + payload.size());
+    const auto start = std::chrono::steady_clock::now();
+    EchoResult result{};
+    result.replies = IcmpSendEcho(handle, inet_addr(target), payload.data(),
+                                  static_cast<uint16_t>(payload.size()), &options, reply.data(),
+                                  static_cast<uint32_t>(reply.size()), timeoutMs);
+    result.lastError = GetLastError();
+    result.elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - start);
+    std::memcpy(&result.header, reply.data(), sizeof(ICMP_ECHO_REPLY));
+    result.echoed.assign(reinterpret_cast<const char*>(reply.data()) + sizeof(ICMP_ECHO_REPLY),
+                         result.header.DataSize);
+    IcmpCloseHandle(handle);
+    return result;
+}
+
+void ExpectReplyFrom(const EchoResult& result, const std::string& target) {
+    EXPECT_EQ(result.replies, 1u);
+    EXPECT_EQ(result.lastError, 0);
+    EXPECT_EQ(result.header.Status, 0u);
+    EXPECT_EQ(inet_ntoa(result.header.Address), target);
+    EXPECT_EQ(result.header.Data, 0u);
+    EXPECT_EQ(result.echoed, payload);
+    EXPECT_GT(result.header.Options.Ttl, 0);
+}
+
+TEST(IcmpEcho, LoopbackAnswersWithTheDataSent) {
+    for (const char* target : {"127.0.0.1", "127.0.0.2"}) {
+        SCOPED_TRACE(target);
+        ExpectReplyFrom(EchoOnce(target), target);
+    }
+}
+
+TEST(IcmpEcho, RequestsThatCannotGoOutFailAtOnce) {
+    const HANDLE handle = IcmpCreateFile();
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    IP_OPTION_INFORMATION options{0, 0, 0, 0, 0};
+    std::vector<uint8_t> reply(sizeof(ICMP_ECHO_REPLY) + payload.size());
+    EXPECT_EQ(IcmpSendEcho(handle, inet_addr("127.0.0.1"), payload.data(),
+                           static_cast<uint16_t>(payload.size()), &options, reply.data(),
+                           static_cast<uint32_t>(reply.size()), 1000),
+              0u);
+    EXPECT_EQ(GetLastError(), 11011) << "time-to-live 0 cannot pass a single hop";
+
+    options.Ttl = 64;
+    EXPECT_EQ(IcmpSendEcho(handle, inet_addr("127.0.0.1"), payload.data(),
+                           static_cast<uint16_t>(payload.size()), &options, reply.data(),
+                           static_cast<uint32_t>(reply.size() - 1), 1000),
+              0u);
+    EXPECT_EQ(GetLastError(), 11001) << "no room for the echoed data";
+    EXPECT_EQ(IcmpCloseHandle(handle), 1);
+    EXPECT_EQ(IcmpCloseHandle(handle), 0);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+}
+
+// Every ICMP packet that crosses the namespace's loopback, IP header first.
+class LoopbackCapture {
+public:
+    LoopbackCapture() : fd_(::socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_ICMP)) {}
+    ~LoopbackCapture() { ::close(fd_); }
+    bool Open() const { return fd_ >= 0; }
+    std::vector<std::vector<uint8_t>> EchoRequests() const {
+        std::vector<std::vector<uint8_t>> requests;
+        std::vector<uint8_t> packet(65536);
+        for (;;) {
+            const ssize_t got = ::recv(fd_, packet.data(), packet.size(), MSG_DONTWAIT);
+            if (got <= 0)
+                return requests;
+            const size_t header = (packet[0] & 0x0F) * 4u;
+            if (static_cast<size_t>(got) > header && packet[header] == ICMP_ECHO)
+                requests.emplace_back(packet.begin(), packet.begin() + got);
+        }
+    }
+
+private:
+    int fd_;
+};
+
+TEST(IcmpEcho, RequestOnTheWireCarriesDataAndTimeToLive) {
+    for (const uint8_t ttl : {uint8_t{64}, uint8_t{44}, uint8_t{1}}) {
+        SCOPED_TRACE("ttl " + std::to_string(ttl));
+        std::vector<std::vector<uint8_t>> requests;
+        const std::string failure = RunInNewNetworkNamespace([&] {
+            LoopbackCapture capture;
+            ASSERT_TRUE(capture.Open());
+            ExpectReplyFrom(EchoOnce("127.0.0.1", ttl), "127.0.0.1");
+            requests = capture.EchoRequests();
+        });
+        if (!failure.empty())
+            GTEST_SKIP() << failure;
+        ASSERT_EQ(requests.size(), 1u);
+        const auto& packet = requests[0];
+        EXPECT_EQ(packet[8], ttl);
+        EXPECT_EQ(std::string(packet.begin() + 28, packet.end()), payload);
+    }
+}
+
+// In a namespace whose ping_group_range takes in our group, the module uses an
+// unprivileged datagram socket; everywhere else here it has to use a raw one.
+void UseDatagramSockets() {
+    ASSERT_TRUE(WriteIpv4Setting("ping_group_range", "0 0"));
+}
+void UseRawSockets() {
+    ASSERT_TRUE(WriteIpv4Setting("ping_group_range", "1 0"));
+}
+
+struct SocketKindCase {
+    const char* name;
+    void (*prepare)();
+    EchoSocketKind kind;
+};
+const SocketKindCase socketKinds[] = {
+    {"datagram", UseDatagramSockets, EchoSocketKind::Datagram},
+    {"raw", UseRawSockets, EchoSocketKind::Raw},
+};
+
+TEST(IcmpEcho, EachSocketKindEchoes) {
+    for (const auto& kind : socketKinds) {
+        SCOPED_TRACE(kind.name);
+        const std::string failure = RunInNewNetworkNamespace([&] {
+            kind.prepare();
+            const HANDLE handle = IcmpCreateFile();
+            ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+            EXPECT_EQ(IcmpHandleKind(handle), kind.kind);
+            IcmpCloseHandle(handle);
+            ExpectReplyFrom(EchoOnce("127.0.0.1"), "127.0.0.1");
+        });
+        if (!failure.empty())
+            GTEST_SKIP() << failure;
+    }
+}
+
+TEST(IcmpEcho, NoAnswerTimesOutAfterTheTimeout) {
+    constexpr uint32_t timeoutMs = 300;
+    for (const auto& kind : socketKinds) {
+        SCOPED_TRACE(kind.name);
+        const std::string failure = RunInNewNetworkNamespace([&] {
+            kind.prepare();
+            ASSERT_TRUE(WriteIpv4Setting("icmp_echo_ignore_all", "1"));
+            const EchoResult result = EchoOnce("127.0.0.1", 64, timeoutMs);
+            EXPECT_EQ(result.replies, 0u);
+            EXPECT_EQ(result.lastError, 11010);
+            EXPECT_EQ(result.header.Status, 11010u);
+            EXPECT_GE(result.elapsed.count(), timeoutMs);
+        });
+        if (!failure.empty())
+            GTEST_SKIP() << failure;
+    }
+}
+
+TEST(IcmpEcho, RoutesThatRefuseTheRequest) {
+    const struct {
+        const char* route; // null: no route at all
+        const char* target;
+        int status;
+    } routes[] = {
+        {nullptr, "10.66.0.1", 11002},
+        {"unreachable 10.77.0.0/16", "10.77.0.1", 11003},
+        {"prohibit 10.78.0.0/16", "10.78.0.1", 11050},
+    };
+    for (const auto& kind : socketKinds) {
+        for (const auto& row : routes) {
+            SCOPED_TRACE(std::string(kind.name) + " " + (row.route ? row.route : "no route"));
+            const std::string failure = RunInNewNetworkNamespace([&] {
+                kind.prepare();
+                if (row.route) {
+                    ASSERT_TRUE(RunCommand(std::string("ip route add ") + row.route));
+                }
+                const EchoResult result = EchoOnce(row.target, 64, 1000);
+                EXPECT_EQ(result.replies, 0u);
+                EXPECT_EQ(result.lastError, row.status);
+                EXPECT_EQ(static_cast<int>(result.header.Status), row.status);
+            });
+            if (!failure.empty())
+                GTEST_SKIP() << failure;
+        }
+    }
+}
+
+// Kernels differ on a blackhole route: most refuse the send (EINVAL), some drop the
+// packet silently, which only the time-out can tell.
+TEST(IcmpEcho, BlackholeRouteFailsOrTimesOut) {
+    const std::string failure = RunInNewNetworkNamespace([&] {
+        ASSERT_TRUE(RunCommand("ip route add blackhole 10.66.0.0/16"));
+        const EchoResult result = EchoOnce("10.66.0.1", 64, 300);
+        EXPECT_EQ(result.replies, 0u);
+        EXPECT_TRUE(result.lastError == 11050 || result.lastError == 11010) << result.lastError;
+        if (result.lastError == 11010) {
+            EXPECT_GE(result.elapsed.count(), 300);
+        }
+    });
+    if (!failure.empty())
+        GTEST_SKIP() << failure;
+}
+
+TEST(IcmpEcho, IcmpErrorsBecomeTheirStatus) {
+    if (!RunCommand("command -v nft"))
+        GTEST_SKIP() << "nft is not installed";
+    const struct {
+        const char* reject;
+        int status;
+    } rejects[] = {
+        {"net-unreachable", 11002},  {"host-unreachable", 11003}, {"prot-unreachable", 11004},
+        {"port-unreachable", 11005}, {"admin-prohibited", 11003},
+    };
+    for (const auto& kind : socketKinds) {
+        for (const auto& row : rejects) {
+            SCOPED_TRACE(std::string(kind.name) + " " + row.reject);
+            const std::string failure = RunInNewNetworkNamespace([&] {
+                kind.prepare();
+                // Rejecting on input lets the request leave, so the error comes back as a
+                // real ICMP message to the sender.
+                ASSERT_TRUE(
+                    RunCommand("nft add table ip t && nft add chain ip t in "
+                               "'{ type filter hook input priority 0; }' && "
+                               "nft add rule ip t in icmp type echo-request reject with icmp "
+                               "type " +
+                               std::string(row.reject)));
+                const EchoResult result = EchoOnce("127.0.0.1", 64, 2000);
+                EXPECT_EQ(result.replies, 0u);
+                EXPECT_EQ(result.lastError, row.status);
+                EXPECT_EQ(inet_ntoa(result.header.Address), "127.0.0.1");
+            });
+            if (!failure.empty())
+                GTEST_SKIP() << failure;
+        }
+    }
+}
+
+} // namespace
