@@ -1,0 +1,71 @@
+#include "platform/fs/dos_attributes.h"
+
+#include "platform/fs/error_codes.h"
+#include "platform/fs/path_errors.h"
+#include "platform/fs/sys.h"
+
+#include <cerrno>
+
+namespace plat::fs {
+namespace {
+
+constexpr const char* kAttributeName = "user.DOSATTRIB";
+
+std::optional<uint32_t> HexValue(char c) {
+    if (c >= '0' && c <= '9')
+        return static_cast<uint32_t>(c - '0');
+    if (c >= 'a' && c <= 'f')
+        return static_cast<uint32_t>(c - 'a' + 10);
+    if (c >= 'A' && c <= 'F')
+        return static_cast<uint32_t>(c - 'A' + 10);
+    return std::nullopt;
+}
+
+// The file system keeps no user attributes. EPERM is not counted here: on a regular file
+// or folder it means the file is immutable, which is a real refusal.
+bool Unsupported(int errnum) {
+    return errnum == ENOTSUP;
+}
+
+} // namespace
+
+std::optional<uint32_t> ParseDosAttrib(std::string_view value) {
+    if (value.size() < 3 || value.size() > 10 || value.substr(0, 2) != "0x")
+        return std::nullopt;
+    uint32_t bits = 0;
+    for (char c : value.substr(2)) {
+        auto digit = HexValue(c);
+        if (!digit)
+            return std::nullopt;
+        bits = bits * 16 + *digit;
+    }
+    return bits;
+}
+
+std::string FormatDosAttrib(uint32_t attributes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string hex;
+    do {
+        hex.insert(hex.begin(), digits[attributes % 16]);
+        attributes /= 16;
+    } while (attributes != 0);
+    return "0x" + hex;
+}
+
+uint32_t ReadDosAttributes(const std::string& host) {
+    auto value = sys::GetXattr(host, kAttributeName);
+    if (!value.Ok())
+        return 0;
+    return ParseDosAttrib(value.Value()).value_or(0) & kStoredDosAttributes;
+}
+
+uint32_t WriteDosAttributes(const std::string& host, uint32_t attributes) {
+    uint32_t stored = attributes & kStoredDosAttributes;
+    auto result = stored ? sys::SetXattr(host, kAttributeName, FormatDosAttrib(stored))
+                         : sys::RemoveXattr(host, kAttributeName);
+    if (result.Ok() || (!stored && result.Errno() == ENODATA) || Unsupported(result.Errno()))
+        return ERROR_SUCCESS;
+    return ErrorForPath(result.Errno(), host);
+}
+
+} // namespace plat::fs

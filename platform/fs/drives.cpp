@@ -1,0 +1,202 @@
+#include "platform/fs/drives.h"
+
+#include "platform/base/text.h"
+#include "platform/fs/error_codes.h"
+#include "platform/fs/path_errors.h"
+#include "platform/fs/sys.h"
+#include "platform/fs/win_path.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace plat::fs {
+namespace {
+
+struct DriveState {
+    DriveMap map;
+    char currentDrive = 'Z';
+    std::map<char, std::vector<std::string>> currentFolders;
+};
+
+std::optional<DriveState>& State() {
+    static std::optional<DriveState> state;
+    return state;
+}
+
+std::string UserDataHome() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/')
+        return xdg;
+    if (const char* home = std::getenv("HOME"); home && home[0] == '/')
+        return std::string(home) + "/.local/share";
+    auto user = sys::EffectiveUser();
+    return (user.Ok() ? user.Value().home : std::string("/tmp")) + "/.local/share";
+}
+
+DriveMap MapFromEnvironment() {
+    if (const char* pairs = std::getenv("OLVANE_DRIVES"))
+        return ParseDriveMap(pairs);
+    return DefaultDriveMap(UserDataHome());
+}
+
+DriveState FreshState(DriveMap map) {
+    DriveState state;
+    state.map = std::move(map);
+    auto cwd = sys::GetCwd();
+    auto location = cwd.Ok() ? LocateOnDrives(state.map, cwd.Value()) : std::nullopt;
+    if (location) {
+        state.currentDrive = location->drive;
+        state.currentFolders[location->drive] = location->components;
+    }
+    return state;
+}
+
+DriveState& Current() {
+    if (!State())
+        State() = FreshState(MapFromEnvironment());
+    return *State();
+}
+
+// The name in `folder` that matches `wanted`: itself if present, else the first (in sorted
+// order) that differs only in ASCII case, else `wanted` as written.
+std::string MatchComponent(const std::string& folder, const std::string& wanted) {
+    std::string exact = folder + "/" + wanted;
+    if (wanted == "." || wanted == ".." || sys::Stat(exact).Ok())
+        return wanted;
+    auto names = sys::ListDirectory(folder);
+    if (!names.Ok())
+        return wanted;
+    std::sort(names.Value().begin(), names.Value().end());
+    for (const auto& name : names.Value())
+        if (SameText(name, wanted))
+            return name;
+    return wanted;
+}
+
+struct DrivePath {
+    char drive;
+    std::vector<std::string> components;
+};
+
+DrivePath AbsoluteComponents(const ParsedWinPath& parsed) {
+    DriveState& state = Current();
+    char drive = parsed.drive ? parsed.drive : state.currentDrive;
+    std::vector<std::string> base;
+    if (!parsed.rooted)
+        base = state.currentFolders[drive];
+    return {drive, ApplyComponents(std::move(base), parsed.components)};
+}
+
+// The components as they are named on disk, from the drive's folder down.
+std::vector<std::string> MatchOnDisk(const std::string& root,
+                                     const std::vector<std::string>& components) {
+    std::vector<std::string> matched;
+    std::string folder = root;
+    for (const auto& component : components) {
+        matched.push_back(MatchComponent(folder, component));
+        folder += (folder == "/" ? "" : "/") + matched.back();
+    }
+    return matched;
+}
+
+std::string JoinHost(const std::string& root, const std::vector<std::string>& components) {
+    std::string host = root == "/" ? "" : root;
+    for (const auto& component : components)
+        host += "/" + component;
+    return host.empty() ? "/" : host;
+}
+
+} // namespace
+
+const DriveMap& Drives() {
+    return Current().map;
+}
+
+void UseDriveMap(DriveMap map) {
+    State() = FreshState(std::move(map));
+}
+
+void ReloadDriveMap() {
+    UseDriveMap(MapFromEnvironment());
+}
+
+struct ScopedDriveMap::Saved {
+    std::optional<DriveState> state;
+};
+
+ScopedDriveMap::ScopedDriveMap(std::string_view pairs) : ScopedDriveMap(ParseDriveMap(pairs)) {}
+
+ScopedDriveMap::ScopedDriveMap(DriveMap map) : saved_(std::make_unique<Saved>(Saved{State()})) {
+    UseDriveMap(std::move(map));
+}
+
+ScopedDriveMap::~ScopedDriveMap() {
+    State() = std::move(saved_->state);
+}
+
+DriveMap DefaultDriveMap(const std::string& dataHome) {
+    std::string driveC = dataHome + "/Olvane/drive_c";
+    // Each level is made in turn; one that exists already is fine. A folder that cannot be
+    // made leaves C: mapped to a missing folder, which every use of C: then reports.
+    std::string folder;
+    for (const auto& component : HostComponents(driveC + "/WINDOWS/SYSTEM")) {
+        folder += "/" + component;
+        sys::Mkdir(folder, 0755);
+    }
+    return DriveMap{{'C', driveC}, {'Z', "/"}};
+}
+
+char CurrentDrive() {
+    return Current().currentDrive;
+}
+
+std::string GetCurrentDirectory() {
+    DriveState& state = Current();
+    return FormatWinPath(state.currentDrive, state.currentFolders[state.currentDrive]);
+}
+
+Resolution ResolveWinPath(std::string_view winPath) {
+    DrivePath path = AbsoluteComponents(ParseWinPath(winPath));
+    const DriveMap& map = Current().map;
+    auto root = map.find(path.drive);
+    if (root == map.end())
+        return {ERROR_PATH_NOT_FOUND, {}};
+    return {ERROR_SUCCESS, JoinHost(root->second, MatchOnDisk(root->second, path.components))};
+}
+
+bool SetCurrentDirectory(std::string_view winPath) {
+    DrivePath path = AbsoluteComponents(ParseWinPath(winPath));
+    DriveState& state = Current();
+    auto root = state.map.find(path.drive);
+    if (winPath.empty() || root == state.map.end()) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return false;
+    }
+    auto matched = MatchOnDisk(root->second, path.components);
+    std::string host = JoinHost(root->second, matched);
+    auto info = sys::Stat(host);
+    if (!info.Ok()) {
+        SetLastError(ErrorForPath(info.Errno(), host));
+        return false;
+    }
+    if (!S_ISDIR(info.Value().st_mode)) {
+        SetLastError(ERROR_DIRECTORY);
+        return false;
+    }
+    if (auto access = sys::Access(host, X_OK); !access.Ok()) {
+        SetLastError(WinErrorFromErrno(access.Errno()));
+        return false;
+    }
+    state.currentDrive = path.drive;
+    state.currentFolders[path.drive] = std::move(matched);
+    return true;
+}
+
+std::optional<std::string> HostToWinPath(std::string_view hostPath) {
+    return plat::fs::HostToWinPath(Current().map, hostPath);
+}
+
+} // namespace plat::fs

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "platform/fs/drive_map.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The drives of this process: the drive map in force, the current drive and a current
+// folder per drive, and the turning of Windows paths into host paths against the disk.
+namespace plat::fs {
+
+// The map in force. On first use it comes from OLVANE_DRIVES or, without that variable,
+// is the default: C: is "drive_c" in the maker's folder under the user's data folder
+// (created with WINDOWS\SYSTEM inside), Z: is "/".
+const DriveMap& Drives();
+
+// Puts `map` in force and starts afresh: the current drive becomes the one that holds the
+// process's working folder (else Z:), and no other drive remembers a folder.
+void UseDriveMap(DriveMap map);
+// Reads OLVANE_DRIVES (or builds the default map) again and puts the result in force.
+void ReloadDriveMap();
+
+// Puts a map in force for its lifetime and then restores the previous map together with
+// the current drive and folders, so a test leaves nothing behind.
+class ScopedDriveMap {
+public:
+    explicit ScopedDriveMap(std::string_view pairs);
+    explicit ScopedDriveMap(DriveMap map);
+    ~ScopedDriveMap();
+    ScopedDriveMap(const ScopedDriveMap&) = delete;
+    ScopedDriveMap& operator=(const ScopedDriveMap&) = delete;
+
+private:
+    struct Saved;
+    std::unique_ptr<Saved> saved_;
+};
+
+// The default drive map for a user data folder: C: in `dataHome`/Olvane/drive_c, Z: "/".
+// Creates the C: folder with WINDOWS and WINDOWS/SYSTEM inside when they are missing.
+DriveMap DefaultDriveMap(const std::string& dataHome);
+
+char CurrentDrive();
+
+// "C:\" or "C:\a\b": the current folder of the current drive.
+std::string GetCurrentDirectory();
+// Enters a folder; "X:" alone enters drive X's remembered folder. On failure returns
+// false and sets the last error: 3 for an unmapped drive or a missing folder on the way,
+// 2 for a missing last folder, 267 for a file.
+bool SetCurrentDirectory(std::string_view winPath);
+
+// A Windows path turned into a host path. Existing components are matched ignoring ASCII
+// case (an exact match first); the rest are taken as written. `error` is 3 when the drive
+// is not mapped, and the host path is then empty.
+struct Resolution {
+    uint32_t error = 0;
+    std::string host;
+};
+Resolution ResolveWinPath(std::string_view winPath);
+
+// The Windows form of a host path by the map in force, or nothing outside every drive.
+std::optional<std::string> HostToWinPath(std::string_view hostPath);
+
+} // namespace plat::fs

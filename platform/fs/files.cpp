@@ -1,0 +1,131 @@
+#include "platform/fs/files.h"
+
+#include "platform/fs/dos_attributes.h"
+#include "platform/fs/drives.h"
+#include "platform/fs/error_codes.h"
+#include "platform/fs/path_errors.h"
+#include "platform/fs/sys.h"
+#include "platform/fs/win_path.h"
+
+#include <cerrno>
+#include <string>
+#include <sys/stat.h>
+
+namespace plat::fs {
+namespace {
+
+constexpr mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
+
+bool Fail(uint32_t code) {
+    SetLastError(code);
+    return false;
+}
+
+// The host path of `winPath`, or nothing with the last error set.
+std::optional<std::string> HostOf(std::string_view winPath) {
+    if (winPath.empty()) {
+        Fail(ERROR_PATH_NOT_FOUND);
+        return std::nullopt;
+    }
+    Resolution resolved = ResolveWinPath(winPath);
+    if (resolved.error != ERROR_SUCCESS) {
+        Fail(resolved.error);
+        return std::nullopt;
+    }
+    return resolved.host;
+}
+
+std::optional<mode_t> ModeOf(std::string_view winPath) {
+    auto host = HostOf(winPath);
+    if (!host)
+        return std::nullopt;
+    auto info = sys::Stat(*host);
+    if (!info.Ok()) {
+        Fail(ErrorForPath(info.Errno(), *host));
+        return std::nullopt;
+    }
+    return info.Value().st_mode;
+}
+
+} // namespace
+
+bool CreateDirectory(std::string_view winPath) {
+    auto host = HostOf(winPath);
+    if (!host)
+        return false;
+    auto made = sys::Mkdir(*host, 0777);
+    if (!made.Ok())
+        return Fail(ErrorForPath(made.Errno(), *host));
+    return true;
+}
+
+bool ForceDirectories(std::string_view winPath) {
+    ParsedWinPath parsed = ParseWinPath(winPath);
+    std::string path = parsed.drive ? std::string{parsed.drive, ':'} : std::string();
+    if (parsed.rooted)
+        path += "\\";
+    for (const auto& component : parsed.components) {
+        path += component;
+        if (!DirectoryExists(path) && !CreateDirectory(path))
+            return false;
+        path += "\\";
+    }
+    return true;
+}
+
+bool DirectoryExists(std::string_view winPath) {
+    auto mode = ModeOf(winPath);
+    return mode && S_ISDIR(*mode);
+}
+
+bool FileExists(std::string_view winPath) {
+    auto mode = ModeOf(winPath);
+    return mode && !S_ISDIR(*mode);
+}
+
+bool DeleteFile(std::string_view winPath) {
+    auto mode = ModeOf(winPath);
+    if (!mode)
+        return false;
+    // Windows refuses to delete a read-only file, although POSIX would allow it.
+    if (!(*mode & kWriteBits) || S_ISDIR(*mode))
+        return Fail(ERROR_ACCESS_DENIED);
+    auto host = HostOf(winPath);
+    auto removed = sys::Unlink(*host);
+    if (!removed.Ok())
+        return Fail(ErrorForPath(removed.Errno(), *host));
+    return true;
+}
+
+uint32_t GetFileAttributes(std::string_view winPath) {
+    auto mode = ModeOf(winPath);
+    if (!mode)
+        return INVALID_FILE_ATTRIBUTES;
+    uint32_t attributes = ReadDosAttributes(*HostOf(winPath));
+    if (!(*mode & kWriteBits))
+        attributes |= FILE_ATTRIBUTE_READONLY;
+    if (S_ISDIR(*mode))
+        attributes |= FILE_ATTRIBUTE_DIRECTORY;
+    return attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
+}
+
+bool SetFileAttributes(std::string_view winPath, uint32_t attributes) {
+    auto mode = ModeOf(winPath);
+    if (!mode)
+        return false;
+    std::string host = *HostOf(winPath);
+    mode_t wanted = (attributes & FILE_ATTRIBUTE_READONLY) ? (*mode & ~kWriteBits)
+                    : (*mode & kWriteBits)                 ? *mode
+                                                           : (*mode | S_IWUSR);
+    if (wanted != *mode) {
+        auto changed = sys::Chmod(host, wanted & 07777);
+        if (!changed.Ok())
+            return Fail(ErrorForPath(changed.Errno(), host));
+    }
+    uint32_t stored = WriteDosAttributes(host, attributes);
+    if (stored != ERROR_SUCCESS)
+        return Fail(stored);
+    return true;
+}
+
+} // namespace plat::fs

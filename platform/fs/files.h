@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+// Folder and file operations on Windows paths. Each failure returns false (or
+// INVALID_FILE_ATTRIBUTES) and leaves the Windows error code in GetLastError().
+namespace plat::fs {
+
+inline constexpr uint32_t FILE_ATTRIBUTE_READONLY = 0x01;
+inline constexpr uint32_t FILE_ATTRIBUTE_HIDDEN = 0x02;
+inline constexpr uint32_t FILE_ATTRIBUTE_SYSTEM = 0x04;
+inline constexpr uint32_t FILE_ATTRIBUTE_DIRECTORY = 0x10;
+inline constexpr uint32_t FILE_ATTRIBUTE_ARCHIVE = 0x20;
+inline constexpr uint32_t FILE_ATTRIBUTE_NORMAL = 0x80;
+inline constexpr uint32_t INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
+
+// Makes one folder; its parent must exist. An existing folder fails with 183.
+bool CreateDirectory(std::string_view winPath);
+// Makes a folder with every missing folder above it, parents first. A trailing backslash
+// is ignored; folders that exist (and drive roots) are left alone.
+bool ForceDirectories(std::string_view winPath);
+bool DirectoryExists(std::string_view winPath);
+bool FileExists(std::string_view winPath);
+bool DeleteFile(std::string_view winPath);
+
+// Read-only is the absence of every write permission bit. Hidden, system and archive live
+// in the extended attribute user.DOSATTRIB (text "0x%x"); where the file system keeps no
+// such attributes they read as clear and are not stored. Folders carry
+// FILE_ATTRIBUTE_DIRECTORY; a file with no attribute at all reads FILE_ATTRIBUTE_NORMAL.
+uint32_t GetFileAttributes(std::string_view winPath);
+// Sets the attributes whole: 0 or FILE_ATTRIBUTE_NORMAL clears them all.
+bool SetFileAttributes(std::string_view winPath, uint32_t attributes);
+
+} // namespace plat::fs

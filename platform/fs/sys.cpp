@@ -1,0 +1,165 @@
+#include "platform/fs/sys.h"
+
+#include <cerrno>
+#include <climits>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace plat::fs::sys {
+namespace {
+
+Error Failed(const char* call) {
+    return Error{call, errno};
+}
+
+Status Check(int rc, const char* call) {
+    if (rc < 0)
+        return Failed(call);
+    return std::monostate{};
+}
+
+} // namespace
+
+Result<int> Open(const std::string& path, int flags, mode_t mode) {
+    int fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
+    if (fd < 0)
+        return Failed("open");
+    return fd;
+}
+
+Status Close(int fd) {
+    return Check(::close(fd), "close");
+}
+
+Result<size_t> Read(int fd, void* buffer, size_t size) {
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, size);
+        if (n >= 0)
+            return static_cast<size_t>(n);
+        if (errno != EINTR)
+            return Failed("read");
+    }
+}
+
+Result<size_t> Write(int fd, const void* data, size_t size) {
+    for (;;) {
+        ssize_t n = ::write(fd, data, size);
+        if (n >= 0)
+            return static_cast<size_t>(n);
+        if (errno != EINTR)
+            return Failed("write");
+    }
+}
+
+Status Ftruncate(int fd, off_t length) {
+    return Check(::ftruncate(fd, length), "ftruncate");
+}
+
+Status Flock(int fd, int operation) {
+    return Check(::flock(fd, operation), "flock");
+}
+
+Result<struct stat> Stat(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) < 0)
+        return Failed("stat");
+    return info;
+}
+
+Result<struct stat> Fstat(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) < 0)
+        return Failed("fstat");
+    return info;
+}
+
+Status Access(const std::string& path, int mode) {
+    return Check(::access(path.c_str(), mode), "access");
+}
+
+Status Mkdir(const std::string& path, mode_t mode) {
+    return Check(::mkdir(path.c_str(), mode), "mkdir");
+}
+
+Status Unlink(const std::string& path) {
+    return Check(::unlink(path.c_str()), "unlink");
+}
+
+Status Chmod(const std::string& path, mode_t mode) {
+    return Check(::chmod(path.c_str(), mode), "chmod");
+}
+
+Result<struct statvfs> StatVfs(const std::string& path) {
+    struct statvfs info {};
+    if (::statvfs(path.c_str(), &info) < 0)
+        return Failed("statvfs");
+    return info;
+}
+
+Result<std::vector<std::string>> ListDirectory(const std::string& path) {
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(path.c_str()), ::closedir);
+    if (!dir)
+        return Failed("opendir");
+    std::vector<std::string> names;
+    errno = 0;
+    while (struct dirent* entry = ::readdir(dir.get())) {
+        std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(std::move(name));
+        errno = 0;
+    }
+    if (errno != 0)
+        return Failed("readdir");
+    return names;
+}
+
+Result<std::string> GetXattr(const std::string& path, const char* name) {
+    char value[256];
+    ssize_t n = ::getxattr(path.c_str(), name, value, sizeof value);
+    if (n < 0)
+        return Failed("getxattr");
+    return std::string(value, static_cast<size_t>(n));
+}
+
+Status SetXattr(const std::string& path, const char* name, const std::string& value) {
+    return Check(::setxattr(path.c_str(), name, value.data(), value.size(), 0), "setxattr");
+}
+
+Status RemoveXattr(const std::string& path, const char* name) {
+    return Check(::removexattr(path.c_str(), name), "removexattr");
+}
+
+Result<std::string> GetCwd() {
+    std::unique_ptr<char, void (*)(void*)> cwd(::getcwd(nullptr, 0), ::free);
+    if (!cwd)
+        return Failed("getcwd");
+    return std::string(cwd.get());
+}
+
+Result<std::string> ReadLink(const std::string& path) {
+    std::string target(PATH_MAX, '\0');
+    ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+    if (n < 0)
+        return Failed("readlink");
+    target.resize(static_cast<size_t>(n));
+    return target;
+}
+
+Result<UserEntry> EffectiveUser() {
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    std::string buffer(16384, '\0');
+    int rc = ::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found);
+    if (rc != 0)
+        return Error{"getpwuid_r", rc};
+    if (!found)
+        return Error{"getpwuid_r", ENOENT};
+    return UserEntry{found->pw_name, found->pw_dir};
+}
+
+} // namespace plat::fs::sys

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/types.h>
+#include <utility>
+#include <variant>
+#include <vector>
+
+// Every POSIX call of the file layer, wrapped once. Each returns its value or the name of
+// the call and its errno; nothing above this file reads errno.
+namespace plat::fs::sys {
+
+struct Error {
+    const char* call;
+    int errnum;
+};
+
+template <typename T> class Result {
+public:
+    Result(T value) : value_(std::move(value)) {}
+    Result(Error error) : error_(error) {}
+
+    bool Ok() const { return value_.has_value(); }
+    const T& Value() const { return *value_; }
+    T& Value() { return *value_; }
+    int Errno() const { return error_ ? error_->errnum : 0; }
+    const char* Call() const { return error_ ? error_->call : ""; }
+
+private:
+    std::optional<T> value_;
+    std::optional<Error> error_;
+};
+
+using Status = Result<std::monostate>;
+
+Result<int> Open(const std::string& path, int flags, mode_t mode = 0);
+Status Close(int fd);
+// Both retry when a signal interrupts them.
+Result<size_t> Read(int fd, void* buffer, size_t size);
+Result<size_t> Write(int fd, const void* data, size_t size);
+Status Ftruncate(int fd, off_t length);
+Status Flock(int fd, int operation);
+
+Result<struct stat> Stat(const std::string& path);
+Result<struct stat> Fstat(int fd);
+Status Access(const std::string& path, int mode);
+Status Mkdir(const std::string& path, mode_t mode);
+Status Unlink(const std::string& path);
+Status Chmod(const std::string& path, mode_t mode);
+Result<struct statvfs> StatVfs(const std::string& path);
+// The names in a folder, without "." and "..".
+Result<std::vector<std::string>> ListDirectory(const std::string& path);
+
+Result<std::string> GetXattr(const std::string& path, const char* name);
+Status SetXattr(const std::string& path, const char* name, const std::string& value);
+Status RemoveXattr(const std::string& path, const char* name);
+
+Result<std::string> GetCwd();
+Result<std::string> ReadLink(const std::string& path);
+// The login name and home folder of the effective user.
+struct UserEntry {
+    std::string name;
+    std::string home;
+};
+Result<UserEntry> EffectiveUser();
+
+} // namespace plat::fs::sys

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "platform/fs/binary_file.h"
+
+#include <string>
+#include <string_view>
+
+namespace plat::fs {
+
+// A text file read and written line by line. Reading: a CR ends a line and an LF right
+// after it belongs to the same line end; a bare LF is text; the file ends at its physical
+// end or at the first Ctrl-Z; reading past the end yields empty lines. Writing ends each
+// line with CR LF.
+//
+// Each operation comes in two forms. The checked form raises plat::EInOutError with the
+// platform's text for the failure ("File not found", "Disk full", "I/O error 31", …).
+// The Try form returns 0 or the Windows error code. A checked operation on a file whose
+// last opening failed raises that opening's error, so an unchecked open followed by
+// checked writes reports the failure at the first write.
+class TextFile {
+public:
+    TextFile() = default;
+    explicit TextFile(FilePath path) : path_(std::move(path)) {}
+    // A file still open is closed; a failure then has nobody left to hear it.
+    ~TextFile();
+    TextFile(const TextFile&) = delete;
+    TextFile& operator=(const TextFile&) = delete;
+
+    // Names the file the next opening opens.
+    void Assign(FilePath path);
+
+    uint32_t TryReset();   // open an existing file for reading
+    uint32_t TryRewrite(); // create the file, or empty it, for writing
+    uint32_t TryAppend();  // open an existing file for writing at its end
+    // `line` receives what was read, up to a failure too.
+    uint32_t TryReadLn(std::string& line);
+    uint32_t TryWrite(std::string_view text);
+    uint32_t TryWriteLn(std::string_view text = {});
+    uint32_t TryFlush();
+    // Writes what is buffered and closes; the file is closed even when that fails.
+    uint32_t TryClose();
+
+    void Reset();
+    void Rewrite();
+    void Append();
+    std::string ReadLn();
+    void Write(std::string_view text);
+    void WriteLn(std::string_view text = {});
+    void Flush();
+    void Close();
+    // True at the physical end or at a Ctrl-Z.
+    bool Eof();
+
+    bool IsOpen() const { return mode_ != Mode::Closed; }
+
+private:
+    enum class Mode { Closed, Input, Output };
+
+    uint32_t OpenAs(Mode mode, FileAccess access, FileCreation creation);
+    uint32_t NotOpenError(Mode wanted) const;
+    uint32_t Refill();
+    uint32_t TryEof(bool& atEnd);
+    uint32_t WriteOut();
+
+    FilePath path_;
+    BinaryFile file_;
+    Mode mode_ = Mode::Closed;
+    uint32_t openError_ = 0;
+    std::string buffer_;
+    size_t position_ = 0;
+    bool ended_ = false;
+};
+
+} // namespace plat::fs

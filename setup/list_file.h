@@ -1,0 +1,83 @@
+#pragma once
+
+#include "platform/fs/text_file.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace setup {
+
+inline constexpr const char* kListFileName = "Setup.lst";
+inline constexpr const char* kListReadError = "Error Reading Setup.Lst File, Setup Aborted";
+inline constexpr size_t kMaxFolderSpec = 254;
+
+// One entry line cut into its four fields.
+struct ListEntry {
+    std::string SourceName;
+    std::string TargetName;
+    std::string ShortcutFlag; // one character or empty; "1" asks for a shortcut
+    std::string FolderSpec;   // folder code, then an explicit folder; at most 254 characters
+
+    bool operator==(const ListEntry&) const = default;
+};
+
+// Cuts a line at its first three commas: source, target, flag field, folder spec. A line
+// with fewer commas fills the later fields from what is left (see the tests for the rules
+// in full).
+ListEntry ParseEntryLine(std::string_view line);
+
+// The target folder that a folder spec names: "0" the destination, "1" "c:\windows\",
+// "2" "c:\windows\system\", any other code character an explicit folder (the rest of the
+// spec, trimmed, with a backslash appended). Nothing for an empty spec or an explicit
+// folder that is blank.
+std::optional<std::string> ResolveTargetFolder(std::string_view folderSpec,
+                                               std::string_view installDir);
+
+// The head of the list: what the installer needs before any entry.
+struct ListHead {
+    std::string ProductName;
+    double RequiredBytes = 0;
+};
+
+// The progress count for a count line's value: 0 or less counts as 2.
+int32_t EffectiveFileCount(int32_t fileCount);
+
+// One line of the entry part, as the reader hands it over.
+struct EntryLine {
+    enum class Kind {
+        Empty,   // no characters at all: skipped
+        Entry,   // a usable entry
+        Invalid, // no folder can be derived from it: reported by the caller and skipped
+    };
+    Kind kind = Kind::Empty;
+    std::string text;
+    ListEntry entry;
+    uint32_t readError = 0; // a failed read: `text` holds what was read before it
+};
+
+// Reads Setup.lst from the top. Head lines are read checked (a device failure raises
+// plat::EInOutError); entry lines report a failed read in the line instead.
+class ListFileReader {
+public:
+    // Opens `setupDir` + "Setup.lst"; false when it cannot be opened.
+    bool Open(const std::string& setupDir);
+    // Comment lines, product line, second line, space line.
+    ListHead ReadHead();
+    // The count line, read strictly: raises plat::EConvertError naming the text when it is
+    // not wholly an integer (an empty line or a trailing blank included).
+    int32_t ReadCount();
+    bool AtEnd();
+    EntryLine ReadEntry();
+    void Close();
+
+private:
+    plat::fs::TextFile file_;
+};
+
+// The start-up reader: the head of `setupDir` + "Setup.lst", then the file is closed.
+// Nothing when the file cannot be opened.
+std::optional<ListHead> ReadListHead(const std::string& setupDir);
+
+} // namespace setup
