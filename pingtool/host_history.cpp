@@ -1,14 +1,15 @@
 #include "pingtool/host_history.h"
 
-#include "pingtool/text_files.h"
 #include "platform/base/text.h"
+#include "platform/fs/text_file.h"
 
 #include <algorithm>
 
 namespace pingtool {
 
-std::filesystem::path ProgramFolder() {
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path();
+bool FileExists(const std::filesystem::path& file) {
+    std::error_code ignored;
+    return std::filesystem::exists(file, ignored) && !std::filesystem::is_directory(file, ignored);
 }
 
 std::filesystem::path HistoryFilePath(const std::filesystem::path& programFolder) {
@@ -26,19 +27,21 @@ void ReadHistory(const std::filesystem::path& file,
                  const std::function<void(const std::string&)>& addEntry) {
     if (!FileExists(file))
         return;
-    TextFileReader reader;
-    reader.Open(file);
-    while (std::optional<std::string> line = reader.ReadLine())
-        addEntry(plat::Trim(*line));
-    reader.Close();
+    plat::fs::TextFile history(plat::fs::HostPath{file.string()});
+    history.Reset();
+    while (!history.Eof())
+        addEntry(plat::Trim(history.ReadLn()));
+    history.Close();
 }
 
+// Creating the file is not checked by itself: a failure surfaces at the first line
+// written, or at the close when there is nothing to write.
 void WriteHistory(const std::filesystem::path& file, const std::vector<std::string>& entries) {
-    TextFileWriter writer;
-    writer.OpenUnchecked(file, WriteMode::Rewrite);
+    plat::fs::TextFile history(plat::fs::HostPath{file.string()});
+    history.TryRewrite();
     for (const std::string& entry : entries)
-        writer.WriteLine(plat::Trim(entry));
-    writer.Close();
+        history.WriteLn(plat::Trim(entry));
+    history.Close();
 }
 
 } // namespace pingtool

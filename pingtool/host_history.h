@@ -7,12 +7,12 @@
 #include <vector>
 
 // The host history: every host whose lookup succeeded, one per line, in "Velto.ini" in
-// the program folder. Read and written through checked text files, so failures arrive
-// as plat::EInOutError.
+// the program folder. Read and written as checked text files, so failures arrive as
+// plat::EInOutError.
 namespace pingtool {
 
-// The folder that holds the running program.
-std::filesystem::path ProgramFolder();
+// True when `file` names something that is not a folder.
+bool FileExists(const std::filesystem::path& file);
 
 std::filesystem::path HistoryFilePath(const std::filesystem::path& programFolder);
 

@@ -6,6 +6,7 @@
 #include "pingtool/parameter_fields.h"
 #include "pingtool/run_state.h"
 #include "platform/forms/form.h"
+#include "platform/fs/system_info.h"
 
 #include <filesystem>
 #include <functional>
@@ -41,7 +42,7 @@ public:
     // Raises echo::TICMPException when the ping component cannot start. The host history
     // lives in `programFolder`.
     explicit TPingTstForm(RunState& state,
-                          std::filesystem::path programFolder = pingtool::ProgramFolder());
+                          std::filesystem::path programFolder = plat::fs::ProgramFolder());
     ~TPingTstForm() override;
 
     // Controls, under their design names.

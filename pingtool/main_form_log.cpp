@@ -1,4 +1,5 @@
 // The output log file of the main window: choosing, opening, writing and closing it.
+#include "pingtool/host_history.h"
 #include "pingtool/log_lines.h"
 #include "pingtool/main_form.h"
 #include "platform/base/text.h"
@@ -54,23 +55,26 @@ void TPingTstForm::ChooseLogFile() {
 }
 
 void TPingTstForm::OpenLogFile() {
-    WriteMode mode = WriteMode::Rewrite;
+    state_.LogFile.Assign(plat::fs::HostPath{state_.LogFileName});
+    bool overwrite = true;
     if (FileExists(state_.LogFileName)) {
         plat::MessageBeep(0);
-        plat::ModalResult answer = plat::MessageDlg(
-            "Select YES To OverWrite Exiting File, Select NO To Append Current File",
-            plat::MsgDlgType::Confirmation, plat::MsgDlgButtons::YesNo);
-        if (answer != plat::ModalResult::Yes)
-            mode = WriteMode::Append;
+        overwrite = plat::MessageDlg(
+                        "Select YES To OverWrite Exiting File, Select NO To Append Current File",
+                        plat::MsgDlgType::Confirmation,
+                        plat::MsgDlgButtons::YesNo) == plat::ModalResult::Yes;
     }
-    state_.LogFile.Open(state_.LogFileName, mode);
+    if (overwrite)
+        state_.LogFile.Rewrite();
+    else
+        state_.LogFile.Append();
     for (const std::string& line : LogHeaderLines(LocalDateTimeText()))
-        state_.LogFile.WriteLine(line);
+        state_.LogFile.WriteLn(line);
     state_.LogEnabled = true;
 }
 
 void TPingTstForm::WriteLogLine(const std::string& line) {
-    state_.LogFile.WriteLine(line);
+    state_.LogFile.WriteLn(line);
     state_.LogFile.Flush();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pingtool/text_files.h"
+#include "platform/fs/text_file.h"
 
 #include <cstdint>
 #include <string>
@@ -15,7 +15,7 @@ struct RunState {
     std::string CurrentHost; // host of the run's current round
     bool LogEnabled = false; // LogFile is open and result lines go to it
     std::string LogFileName; // the log file last chosen, offered again
-    TextFileWriter LogFile;
+    plat::fs::TextFile LogFile;
 };
 
 } // namespace pingtool
