@@ -40,6 +40,9 @@ QComboBox* EditableCombo(QWidget* parent, const char* text, const char* hint) {
     auto* combo = new QComboBox(parent);
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
+    // Without a completer Qt leaves the typed text alone: it would otherwise swap a text
+    // that matches an item but for letter case ("infinite") for that item on leaving.
+    combo->setCompleter(nullptr);
     combo->setEditText(QString::fromLatin1(text));
     combo->setToolTip(QString::fromLatin1(hint));
     return combo;

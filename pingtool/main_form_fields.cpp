@@ -46,11 +46,12 @@ void TPingTstForm::ConnectParameterFields() {
 }
 
 // Giving the focus back to a refused field takes it from the control the user moved to;
-// that move is no exit from that control, so its own check stays quiet.
+// that move is no exit from that control, so its own check stays quiet. A field that
+// loses the focus because it was disabled holds no value in use, so it is not checked.
 void TPingTstForm::ConnectFieldCheck(QComboBox* field, std::function<bool()> check) {
     fieldChecks_.emplace_back(field, check);
-    SetExitHandler(field, [this, check] {
-        if (!returningFocus_)
+    SetExitHandler(field, [this, field, check] {
+        if (!returningFocus_ && field->isEnabled())
             check();
     });
 }
