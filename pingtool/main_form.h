@@ -1,7 +1,6 @@
 #pragma once
 
 #include "echo/ping.h"
-#include "pingtool/host_history.h"
 #include "pingtool/open_dialog.h"
 #include "pingtool/parameter_fields.h"
 #include "pingtool/run_state.h"

@@ -1,4 +1,5 @@
 // The host history of the main window: the host box's entries mirrored in the history file.
+#include "pingtool/host_history.h"
 #include "pingtool/main_form.h"
 #include "platform/forms/qtext.h"
 

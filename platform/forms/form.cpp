@@ -21,7 +21,11 @@ Form::Form(QWidget* parent) : QWidget(parent, Qt::Window), client_(new QWidget(t
     connect(qApp, &QApplication::focusChanged, this, &Form::FocusChanged);
 }
 
-Form::~Form() = default;
+// The focus leaves this window's controls while QWidget takes them apart, after this
+// object has stopped being a Form: no exit handler may run then.
+Form::~Form() {
+    disconnect(qApp, &QApplication::focusChanged, this, &Form::FocusChanged);
+}
 
 QMenuBar* Form::Menu() {
     if (!menu_) {

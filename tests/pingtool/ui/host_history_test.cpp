@@ -121,6 +121,18 @@ TEST_F(HostHistory, ClearLeavesAnEmptyFileAndAnEmptyBox) {
     EXPECT_EQ(restarted.HostEntries(), Entries{});
 }
 
+// A history that cannot be written is reported when its first line is written; the new
+// host stays in the box.
+TEST_F(HostHistory, AFileThatCannotBeCreatedIsReportedAndTheEntryKept) {
+    HostprobeWindow window(folder / "no such folder");
+    window.Show();
+    dialogs.ExpectContaining(MsgDlgType::Error, "not found", ModalResult::Ok);
+
+    window.Ping("127.0.0.1");
+
+    EXPECT_EQ(window.HostEntries(), Entries{"127.0.0.1"});
+}
+
 // Reads the file as the nobody user would while it lives: root's override of file
 // permissions is dropped for this thread.
 class FileAccessAsNobody {

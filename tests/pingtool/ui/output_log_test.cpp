@@ -109,6 +109,20 @@ TEST_F(OutputLog, FirstUseBeepsAndChoosesAFileThatGetsAHeader) {
     ExpectHeaderAt(lines, 0);
 }
 
+TEST_F(OutputLog, AFileThatCannotBeCreatedLeavesTheBoxCheckedAndLoggingOff) {
+    HostprobeWindow window(folder.Path());
+    window.Show();
+    chooser.Answer((folder / "no such folder" / "log.txt").string());
+    dialogs.ExpectContaining(MsgDlgType::Error, "not found", ModalResult::Ok);
+
+    window.form.CheckOutputFile->setChecked(true);
+
+    EXPECT_TRUE(window.form.CheckOutputFile->isChecked());
+    EXPECT_FALSE(window.state.LogEnabled);
+    window.form.CheckOutputFile->setChecked(false); // nothing open, nothing to report
+    EXPECT_FALSE(window.state.LogEnabled);
+}
+
 TEST_F(OutputLog, CancellingTheChooserLeavesLoggingOffWithoutAMessage) {
     HostprobeWindow window(folder.Path());
     window.Show();

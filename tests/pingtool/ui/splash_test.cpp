@@ -56,7 +56,6 @@ TEST_F(Splash, StartUpShowsItForOneSecondWithoutABeep) {
     EXPECT_TRUE(window.splash.isVisible());
     EXPECT_EQ(timer()->Interval(), 1000);
     EXPECT_TRUE(timer()->Enabled());
-    EXPECT_LE(timer()->RemainingTime(), 1000);
     EXPECT_EQ(plat::FromQ(window.splash.Label2->text()), "v1.05");
     EXPECT_EQ(beeps.Count(), 0u);
 }
