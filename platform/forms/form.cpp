@@ -21,8 +21,8 @@ Form::Form(QWidget* parent) : QWidget(parent, Qt::Window), client_(new QWidget(t
     connect(qApp, &QApplication::focusChanged, this, &Form::FocusChanged);
 }
 
-// The focus leaves this window's controls while QWidget takes them apart, after this
-// object has stopped being a Form: no exit handler may run then.
+// ~QWidget hides the window, and the application reports the focus change that causes;
+// by then this is no longer a Form, so it must stop listening first.
 Form::~Form() {
     disconnect(qApp, &QApplication::focusChanged, this, &Form::FocusChanged);
 }

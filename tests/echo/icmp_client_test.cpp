@@ -1,0 +1,253 @@
+#include "echo/icmp.h"
+#include "platform/net/modules.h"
+#include "platform/net/testing/scripted_icmp.h"
+#include "platform/net/testing/scripted_resolver.h"
+#include "platform/net/winsock.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using echo::TICMP;
+namespace scripted = plat::net::testing;
+using scripted::EchoAnswer;
+
+// An echo client on the scripted module, with every event it fires written down in order.
+class IcmpClientTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        client = std::make_unique<TICMP>();
+        client->OnDisplay = [this](plat::TObject* sender, const std::string& msg) {
+            EXPECT_EQ(sender, client.get());
+            events.push_back("display " + msg);
+        };
+        client->OnEchoRequest = [this](plat::TObject* sender) {
+            EXPECT_EQ(sender, client.get());
+            events.push_back("request");
+        };
+        client->OnEchoReply = [this](plat::TObject* sender, int32_t error) {
+            EXPECT_EQ(sender, client.get());
+            events.push_back("reply " + std::to_string(error));
+        };
+    }
+
+    scripted::ScriptedIcmp icmp;
+    scripted::ScriptedResolver resolver;
+    std::unique_ptr<TICMP> client;
+    std::vector<std::string> events;
+};
+
+TEST_F(IcmpClientTest, StartsWithItsDefaults) {
+    EXPECT_EQ(client->Size(), 56);
+    EXPECT_EQ(client->Timeout(), 4000);
+    EXPECT_EQ(client->TTL(), 64);
+    EXPECT_EQ(client->LastError(), 0);
+    EXPECT_EQ(client->Address(), "");
+    EXPECT_EQ(client->ResolvedAddress(), "");
+    const echo::ICMP_ECHO_REPLY zero{};
+    EXPECT_EQ(std::memcmp(&client->Reply(), &zero, sizeof(zero)), 0);
+}
+
+TEST_F(IcmpClientTest, EchoSendsTheRequestBetweenItsTwoEvents) {
+    icmp.Answer("192.0.2.5", EchoAnswer::Reply(7));
+    icmp.OnEcho = [this](const scripted::EchoRequestRecord&) {
+        events.push_back("echo");
+    };
+    client->SetAddress("192.0.2.5");
+    client->SetSize(10);
+    client->SetTimeout(1500);
+
+    EXPECT_EQ(client->SendPing(), 1);
+    EXPECT_EQ(events, (std::vector<std::string>{"request", "echo", "reply 1"}));
+    ASSERT_EQ(icmp.Requests().size(), 1u);
+    const auto& request = icmp.Requests()[0];
+    EXPECT_EQ(request.target, "192.0.2.5");
+    EXPECT_EQ(request.data, "Pinging fr");
+    EXPECT_EQ(request.size, 10);
+    EXPECT_EQ(request.ttl, 64);
+    EXPECT_EQ(request.timeoutMs, 1500u);
+    EXPECT_EQ(client->Reply().RoundTripTime, 7u);
+    EXPECT_EQ(client->Reply().DataSize, 10);
+    EXPECT_EQ(client->LastError(), 0);
+    EXPECT_EQ(client->ResolvedName(), "192.0.2.5");
+    EXPECT_EQ(client->ResolvedAddress(), "192.0.2.5");
+}
+
+TEST_F(IcmpClientTest, RequestHandlerChangesOnlyWhatIsReadAfterIt) {
+    client->SetAddress("192.0.2.5");
+    client->OnEchoRequest = [this](plat::TObject*) {
+        client->SetSize(20);
+        client->SetTTL(300);
+        client->SetTimeout(99);
+    };
+    client->SendPing();
+    const auto& request = icmp.Requests().at(0);
+    EXPECT_EQ(request.size, 56) << "the request is fixed before the handler runs";
+    EXPECT_EQ(request.ttl, 44) << "300 goes out as its low 8 bits";
+    EXPECT_EQ(request.timeoutMs, 99u);
+}
+
+TEST_F(IcmpClientTest, FailureCopiesTheReplyHeaderAndReportsZero) {
+    icmp.Answer("192.0.2.9", EchoAnswer::Failure(11010));
+    client->SetAddress("192.0.2.9");
+    EXPECT_EQ(client->SendPing(), 0);
+    EXPECT_EQ(events, (std::vector<std::string>{"request", "reply 0"}));
+    EXPECT_EQ(client->LastError(), 11010);
+    EXPECT_EQ(client->ErrorText(), "Request timed out");
+    EXPECT_EQ(client->Reply().Status, 11010u);
+    EXPECT_EQ(plat::net::inet_ntoa(client->Reply().Address), "192.0.2.9");
+}
+
+TEST_F(IcmpClientTest, UnusableTargetsFireNoEchoEvents) {
+    // A resolver reads the all-ones text as a name for the broadcast address, which is
+    // still no address to ping.
+    resolver.AddHost("255.255.255.255", "255.255.255.255");
+    const struct {
+        const char* address;
+        std::vector<std::string> events;
+    } cases[] = {
+        {"255.255.255.255", {"display Invalid host address"}},
+        {"nowhere.example",
+         {"display Unable to resolve nowhere.example", "display Invalid host address"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        events.clear();
+        client->SetAddress(c.address);
+        EXPECT_EQ(client->SendPing(), 0);
+        EXPECT_EQ(events, c.events);
+        EXPECT_EQ(client->LastError(), 11018);
+        EXPECT_EQ(client->ErrorText(), "Bad Destination");
+    }
+    EXPECT_TRUE(icmp.Requests().empty());
+}
+
+TEST_F(IcmpClientTest, FailedResolutionKeepsTheLastGoodOneAndRetries) {
+    resolver.AddHost("box.example", "192.0.2.7", "box.example.net");
+    client->SetAddress("box.example");
+    client->SendPing();
+    EXPECT_EQ(client->ResolvedName(), "box.example.net");
+    EXPECT_EQ(client->ResolvedAddress(), "192.0.2.7");
+
+    client->SetAddress("gone.example");
+    client->SendPing();
+    client->SendPing();
+    EXPECT_EQ(client->ResolvedName(), "box.example.net");
+    EXPECT_EQ(client->ResolvedAddress(), "192.0.2.7");
+    EXPECT_EQ(resolver.BlockingLookups(),
+              (std::vector<std::string>{"box.example", "gone.example", "gone.example"}));
+}
+
+TEST_F(IcmpClientTest, ResolutionIsReusedUntilTheAddressTextChanges) {
+    resolver.AddHost("box.example", "192.0.2.7").AddHost("BOX.example", "192.0.2.8");
+    const struct {
+        const char* address;
+        const char* target;
+    } steps[] = {
+        {"box.example", "192.0.2.7"},
+        {"box.example", "192.0.2.7"}, // the same text: no new lookup
+        {"BOX.example", "192.0.2.8"}, // differs in case only: looked up again
+    };
+    for (const auto& step : steps) {
+        client->SetAddress(step.address);
+        client->SendPing();
+    }
+    EXPECT_EQ(resolver.BlockingLookups(), (std::vector<std::string>{"box.example", "BOX.example"}));
+    ASSERT_EQ(icmp.Requests().size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(icmp.Requests()[i].target, steps[i].target);
+    }
+}
+
+TEST_F(IcmpClientTest, EchoGoesToTheShortFormsFullAddress) {
+    client->SetAddress("127.1");
+    client->SendPing();
+    EXPECT_EQ(icmp.Requests().at(0).target, "127.0.0.1");
+    EXPECT_EQ(client->ResolvedName(), "127.1");
+    EXPECT_EQ(client->ResolvedAddress(), "127.0.0.1");
+}
+
+TEST_F(IcmpClientTest, ExceptionFromAReplyHandlerLeavesSendPing) {
+    client->SetAddress("192.0.2.5");
+    client->OnEchoReply = [](plat::TObject*, int32_t) {
+        throw std::runtime_error("handler");
+    };
+    EXPECT_THROW(client->SendPing(), std::runtime_error);
+    EXPECT_EQ(icmp.Requests().size(), 1u);
+}
+
+TEST(IcmpClientConstruction, EachFailingStepHasItsMessageAndReleasesWhatItTook) {
+    const struct {
+        const char* message;
+        void (*fault)(scripted::ScriptedIcmp&);
+    } cases[] = {
+        {"Error initialising Winsock",
+         [](scripted::ScriptedIcmp& m) {
+             m.FailStartup();
+         }},
+        {"Unable to register icmp.dll",
+         [](scripted::ScriptedIcmp& m) {
+             m.RemoveModule();
+         }},
+        {"Error loading dll functions",
+         [](scripted::ScriptedIcmp& m) {
+             m.RemoveEntryPoint("IcmpSendEcho");
+         }},
+        {"Error loading dll functions",
+         [](scripted::ScriptedIcmp& m) {
+             m.RemoveEntryPoint("IcmpCloseHandle");
+         }},
+        {"Unable to get ping handle",
+         [](scripted::ScriptedIcmp& m) {
+             m.FailCreateFile();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        scripted::ScriptedIcmp icmp;
+        c.fault(icmp);
+        try {
+            TICMP client;
+            ADD_FAILURE() << "constructed";
+        } catch (const echo::TICMPException& error) {
+            EXPECT_STREQ(error.what(), c.message);
+        }
+        EXPECT_EQ(plat::net::WinsockUsers(), 0);
+        EXPECT_EQ(plat::net::LoadedModuleCount(), 0u);
+        EXPECT_EQ(icmp.OpenHandles(), 0);
+    }
+}
+
+TEST(IcmpClientConstruction, DestructionReleasesEverything) {
+    scripted::ScriptedIcmp icmp;
+    {
+        TICMP client;
+        EXPECT_EQ(plat::net::WinsockUsers(), 1);
+        EXPECT_EQ(plat::net::LoadedModuleCount(), 1u);
+        EXPECT_EQ(icmp.OpenHandles(), 1);
+    }
+    EXPECT_EQ(plat::net::WinsockUsers(), 0);
+    EXPECT_EQ(plat::net::LoadedModuleCount(), 0u);
+    EXPECT_EQ(icmp.OpenHandles(), 0);
+}
+
+TEST(IcmpClientRealEcho, LoopbackRepliesWithAllTheData) {
+    TICMP client;
+    client.SetAddress("127.0.0.1");
+    for (const int32_t size : {56, 1, 255}) {
+        SCOPED_TRACE(size);
+        client.SetSize(size);
+        EXPECT_EQ(client.SendPing(), 1);
+        EXPECT_EQ(client.LastError(), 0);
+        EXPECT_EQ(client.Reply().Status, 0u);
+        EXPECT_EQ(client.Reply().DataSize, size);
+        EXPECT_EQ(plat::net::inet_ntoa(client.Reply().Address), "127.0.0.1");
+    }
+}
+
+} // namespace
