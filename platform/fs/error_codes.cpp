@@ -24,7 +24,9 @@ uint32_t WinErrorFromErrno(int errnum, IoStep step) {
     case ENFILE:
         return ERROR_TOO_MANY_OPEN_FILES;
     case EBADF:
-        return ERROR_INVALID_HANDLE;
+        // A handle that is open but not for this direction.
+        return step == IoStep::Read || step == IoStep::Write ? ERROR_ACCESS_DENIED
+                                                             : ERROR_INVALID_HANDLE;
     case ENOMEM:
         return ERROR_NOT_ENOUGH_MEMORY;
     case ENOMEDIUM:

@@ -1,0 +1,222 @@
+// The list file: cutting entry lines, naming target folders, and reading Setup.lst files.
+#include "platform/base/exception.h"
+#include "setup/list_file.h"
+#include "tests/platform/fs/drive_fixture.h"
+
+#include <vector>
+
+namespace {
+
+using fs_testing::MappedDrives;
+using setup::EntryLine;
+using setup::ListEntry;
+
+TEST(ListEntries, CuttingLines) {
+    struct Case {
+        const char* line;
+        ListEntry entry;
+    };
+    const Case cases[] = {
+        {"a.exe,b.exe,1,0", {"a.exe", "b.exe", "1", "0"}},
+        {"a.exe,b.exe, 1,0", {"a.exe", "b.exe", "", "0"}},
+        {"a.exe,b.exe,10,0", {"a.exe", "b.exe", "1", "0"}},
+        {"a.exe,b.exe,1, 0", {"a.exe", "b.exe", "1", " 0"}},
+        {"a.exe,b.exe,1", {"a.exe", "b.exe", "1", "1"}},
+        {"a.exe,b.exe,0,2anything", {"a.exe", "b.exe", "0", "2anything"}},
+        {"a.exe,b.exe,0,9 D:\\Tools", {"a.exe", "b.exe", "0", "9 D:\\Tools"}},
+        {"a.exe,b.exe,0,9 D:\\Tools ", {"a.exe", "b.exe", "0", "9 D:\\Tools "}},
+        {"readme.txt,Read Me.txt,1,0", {"readme.txt", "Read Me.txt", "1", "0"}},
+        {"a, b ,1,3D:\\x,y", {"a", " b ", "1", "3D:\\x,y"}},
+        {"a,b,1,", {"a", "b", "1", ""}},
+        {"a,b,", {"a", "b", "", ""}},
+        {"a.exe", {"", "", "a", "a.exe"}},
+        {"a,b", {"a", "", "b", "b"}},
+        {"   ", {"", "", "", "   "}},
+        {"x,y,\t,0", {"x", "y", "", "0"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("line \"") + c.line + "\"");
+        EXPECT_EQ(setup::ParseEntryLine(c.line), c.entry);
+    }
+}
+
+TEST(ListEntries, LongFolderSpecIsCut) {
+    std::string folder = "3D:\\" + std::string(300, 'x');
+    ListEntry entry = setup::ParseEntryLine("a,b,0," + folder);
+    EXPECT_EQ(entry.FolderSpec, folder.substr(0, 254));
+    EXPECT_EQ(setup::ParseEntryLine("a,b,0," + folder.substr(0, 254)).FolderSpec,
+              folder.substr(0, 254));
+}
+
+TEST(ListEntries, TargetFolders) {
+    const std::string installDir = "C:\\Program Files\\Dravo\\Tool\\";
+    const std::pair<const char*, std::optional<std::string>> cases[] = {
+        {"0", installDir},
+        {"0D:\\ignored", installDir},
+        {"1", "c:\\windows\\"},
+        {"1xyz", "c:\\windows\\"},
+        {"2anything", "c:\\windows\\system\\"},
+        {"3D:\\Sample Data", "D:\\Sample Data\\"},
+        {"9 D:\\Tools", "D:\\Tools\\"},
+        {"9 D:\\Tools ", "D:\\Tools\\"},
+        {"* D:\\Tools\\", "D:\\Tools\\"},
+        {" 0", "0\\"},
+        {"", std::nullopt},
+        {"5   ", std::nullopt},
+        {"   ", std::nullopt},
+    };
+    for (const auto& [spec, folder] : cases)
+        EXPECT_EQ(setup::ResolveTargetFolder(spec, installDir), folder) << '"' << spec << '"';
+}
+
+TEST(ListEntries, ProgressCountOfTheCountLine) {
+    const std::pair<int32_t, int32_t> cases[] = {{5, 5}, {1, 1}, {0, 2}, {-7, 2}};
+    for (auto [count, effective] : cases)
+        EXPECT_EQ(setup::EffectiveFileCount(count), effective) << count;
+}
+
+// Setup.lst in C:\Setup, written fresh by each test.
+class ListFile : public MappedDrives {
+protected:
+    void Write(const std::string& bytes) {
+        std::filesystem::create_directories(C("Setup"));
+        testing_support::WriteFile(C("Setup/Setup.lst"), bytes);
+    }
+    const std::string setupDir = "C:\\Setup\\";
+};
+
+TEST_F(ListFile, HeadAtStartUp) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string product;
+        double required;
+    };
+    const Case cases[] = {
+        {"comments above the product",
+         "; list for the sample product\r\n; more\r\nSample Tool\r\nVersion 2.0\r\n1.25E6\r\n5\r\n",
+         "Sample Tool", 1250000},
+        {"empty lines above the product", "\r\n;c\r\n\r\nProd\r\n2\r\n100\r\n", "Prod", 100},
+        {"semicolon after the product", "Prod\r\n;second\r\n;3\r\n", "Prod", 0},
+        {"product taken whole", "  Tool , x \r\n\r\n42", "  Tool , x ", 42},
+        {"bare LF stays in the line", "Pro\nduct\r\nx\r\n7", "Pro\nduct", 7},
+        {"CR alone ends lines", "P\rx\r8\r", "P", 8},
+        {"Ctrl-Z ends the file",
+         "P\r\nx\r\n\x1a"
+         "99\r\n",
+         "P", 0},
+        {"space line not wholly a number", "P\r\nx\r\n12 MB\r\n", "P", 12},
+        {"space line not a number", "P\r\nx\r\nlots\r\n", "P", 0},
+        {"ends after the product", "P\r\n", "P", 0},
+        {"only comments", ";a\r\n;b\r\n", "", 0},
+        {"empty file", "", "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write(c.bytes);
+        auto head = setup::ReadListHead(setupDir);
+        ASSERT_TRUE(head.has_value());
+        EXPECT_EQ(head->ProductName, c.product);
+        EXPECT_DOUBLE_EQ(head->RequiredBytes, c.required);
+    }
+}
+
+TEST_F(ListFile, MissingFileCannotBeOpened) {
+    EXPECT_EQ(setup::ReadListHead(setupDir), std::nullopt);
+    setup::ListFileReader reader;
+    EXPECT_FALSE(reader.Open("Q:\\"));
+}
+
+TEST_F(ListFile, CountLineIsReadStrictly) {
+    struct Case {
+        const char* text;
+        std::optional<int32_t> count;
+    };
+    const Case cases[] = {
+        {"5", 5}, {"0", 0}, {"-3", -3}, {"$10", 16}, {"  7", 7}, {"12 ", {}}, {"", {}}, {"x", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("count \"") + c.text + "\"");
+        Write(std::string("P\r\nx\r\n100\r\n") + c.text + "\r\na,b,1,0\r\n");
+        setup::ListFileReader reader;
+        ASSERT_TRUE(reader.Open(setupDir));
+        reader.ReadHead();
+        if (c.count) {
+            EXPECT_EQ(reader.ReadCount(), *c.count);
+            continue;
+        }
+        try {
+            reader.ReadCount();
+            ADD_FAILURE() << "no conversion error";
+        } catch (const plat::EConvertError& error) {
+            EXPECT_EQ(error.Message(),
+                      "'" + std::string(c.text) + "' is not a valid integer value");
+        }
+    }
+}
+
+TEST_F(ListFile, FileEndingBeforeTheCountLineFailsThere) {
+    Write("P\r\nx\r\n");
+    setup::ListFileReader reader;
+    ASSERT_TRUE(reader.Open(setupDir));
+    reader.ReadHead();
+    EXPECT_THROW(reader.ReadCount(), plat::EConvertError);
+}
+
+std::vector<EntryLine> ReadEntries(setup::ListFileReader& reader) {
+    std::vector<EntryLine> lines;
+    while (!reader.AtEnd())
+        lines.push_back(reader.ReadEntry());
+    return lines;
+}
+
+TEST_F(ListFile, EntriesToTheEndWhateverTheCount) {
+    std::string longSpec = "3D:\\" + std::string(300, 'L');
+    Write(";c\r\nProd\r\n;second\r\n100\r\n1\r\n"
+          "sample.exe,sample.exe,1,0\r\n"
+          "\r\n"
+          ";x,y,0,2\r\n"
+          "   \r\n"
+          "a,b,1,\r\n"
+          "data.ini,data.ini,0," +
+          longSpec +
+          "\r\n"
+          "last,one,0,1");
+    setup::ListFileReader reader;
+    ASSERT_TRUE(reader.Open(setupDir));
+    EXPECT_EQ(reader.ReadHead().ProductName, "Prod");
+    EXPECT_EQ(reader.ReadCount(), 1);
+    auto lines = ReadEntries(reader);
+    using Kind = EntryLine::Kind;
+    const std::vector<std::pair<Kind, std::string>> expected = {
+        {Kind::Entry, "sample.exe"}, {Kind::Empty, ""},    {Kind::Entry, ";x"},
+        {Kind::Invalid, ""},         {Kind::Invalid, "a"}, {Kind::Entry, "data.ini"},
+        {Kind::Entry, "last"},
+    };
+    ASSERT_EQ(lines.size(), expected.size());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(lines[i].kind, expected[i].first);
+        EXPECT_EQ(lines[i].entry.SourceName, expected[i].second);
+        EXPECT_EQ(lines[i].readError, 0u);
+    }
+    EXPECT_EQ(lines[3].text, "   ");
+    EXPECT_EQ(lines[5].entry.FolderSpec, longSpec.substr(0, 254));
+    reader.Close();
+}
+
+TEST_F(ListFile, NothingAfterTheCountLineMeansNoEntries) {
+    for (const char* tail : {"", "\r\n",
+                             "\x1a"
+                             "a,b,1,0\r\n"}) {
+        SCOPED_TRACE(tail);
+        Write(std::string("P\r\nx\r\n100\r\n3") + tail);
+        setup::ListFileReader reader;
+        ASSERT_TRUE(reader.Open(setupDir));
+        reader.ReadHead();
+        EXPECT_EQ(reader.ReadCount(), 3);
+        EXPECT_TRUE(reader.AtEnd());
+    }
+}
+
+} // namespace
