@@ -1,5 +1,6 @@
 #include "pingtool/main_form.h"
 #include "pingtool/run_state.h"
+#include "pingtool/splash_form.h"
 #include "platform/forms/application.h"
 
 #include <QApplication>
@@ -10,6 +11,8 @@ int main(int argc, char** argv) {
     pingtool::RunState state;
     try {
         pingtool::TPingTstForm mainForm(state);
+        pingtool::TForm5 splash;
+        mainForm.Form5 = &splash;
         mainForm.show();
         return QApplication::exec();
     } catch (const std::exception& error) {

@@ -1,7 +1,10 @@
 #include "pingtool/main_form.h"
 
 #include "pingtool/address_climb.h"
+#include "pingtool/artwork.h"
+#include "pingtool/log_lines.h"
 #include "pingtool/output_lines.h"
+#include "pingtool/splash_form.h"
 #include "platform/forms/application.h"
 #include "platform/forms/beep.h"
 #include "platform/forms/dialogs.h"
@@ -37,6 +40,9 @@ QComboBox* EditableCombo(QWidget* parent, const char* text, const char* hint) {
     auto* combo = new QComboBox(parent);
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
+    // Without a completer Qt leaves the typed text alone: it would otherwise swap a text
+    // that matches an item but for letter case ("infinite") for that item on leaving.
+    combo->setCompleter(nullptr);
     combo->setEditText(QString::fromLatin1(text));
     combo->setToolTip(QString::fromLatin1(hint));
     return combo;
@@ -63,11 +69,14 @@ QLabel* Label(QWidget* parent, const char* caption) {
 
 } // namespace
 
-TPingTstForm::TPingTstForm(RunState& state) : state_(state) {
+TPingTstForm::TPingTstForm(RunState& state, std::filesystem::path programFolder)
+    : state_(state), programFolder_(std::move(programFolder)) {
     Ping1 = std::make_unique<echo::TPing>();
     SetCaption("Velto");
     SetFormFont("MS Sans Serif", 8);
+    setWindowIcon(ProgramIcon());
     CreateControls();
+    FillParameterFields();
     CreateMenu();
     SetTabOrder();
     SetBorderStyle(plat::BorderStyle::Single);
@@ -211,6 +220,9 @@ void TPingTstForm::BindPing() {
 }
 
 void TPingTstForm::ConnectHandlers() {
+    OnShow = [this] {
+        FormShow();
+    };
     OnCloseQuery = [this] {
         return FormCloseQuery();
     };
@@ -219,13 +231,37 @@ void TPingTstForm::ConnectHandlers() {
             plat::Guarded([this] { CancelButtonClick(); }));
     connect(btnQuit, &QPushButton::clicked, this, plat::Guarded([this] { btnQuitClick(); }));
     connect(ExitVelto1, &QAction::triggered, this, plat::Guarded([this] { ExitVelto1Click(); }));
+    connect(About1, &QAction::triggered, this, plat::Guarded([this] { About1Click(); }));
+    connect(ClearIPHistory1, &QAction::triggered, this,
+            plat::Guarded([this] { ClearIPHistory1Click(); }));
+    // Toggled, not clicked: unchecking from code (Defaults, a cancelled chooser) stops
+    // logging too.
+    connect(CheckOutputFile, &QCheckBox::toggled, this,
+            plat::Guarded([this] { CheckOutputFileClick(); }));
+    ConnectParameterFields();
 }
 
+void TPingTstForm::FormShow() {
+    if (Form5)
+        Form5->ShowSplash(1000, SplashBeep::Silent);
+    LoadHistory();
+}
+
+void TPingTstForm::About1Click() {
+    if (Form5)
+        Form5->ShowSplash(8500, SplashBeep::Beep);
+}
+
+// Logging ends before the run is stopped, so the lookup the stop cancels leaves no line in
+// the file; the file is closed last, so a failing close cannot keep the run going.
 bool TPingTstForm::FormCloseQuery() {
+    bool wasLogging = std::exchange(state_.LogEnabled, false);
     if (runInProgress_) {
         stopRequested_ = true;
         Ping1->CancelLookup();
     }
+    if (wasLogging)
+        state_.LogFile.Close();
     return true;
 }
 
@@ -238,6 +274,10 @@ void TPingTstForm::PingButtonClick() {
         return;
     std::string host = HostBoxText();
     if (host.empty())
+        return;
+    // Enter in a parameter field starts a run without leaving the field; its text is
+    // checked here so the run uses what the field shows.
+    if (!CheckFocusedField())
         return;
     if (state_.ClimbCount > 1 && HasLetters(host)) {
         plat::MessageBeep(0);
@@ -327,11 +367,18 @@ void TPingTstForm::Ping1DnsLookupDone(plat::TObject*, uint16_t Error) {
     PingButton->setEnabled(!runInProgress_);
     if (Error != 0) {
         DisplayMemo->AddLine(UnknownHostLine(HostBoxText()));
+        if (state_.LogEnabled)
+            WriteLogLine(UnknownHostLogLine(Ping1->ResolvedAddress(), LocalTimeText()));
         return;
     }
     DisplayMemo->AddLine(HostFoundLine(state_.CurrentHost, Ping1->LookupResult()));
     Ping1->SetAddress(Ping1->LookupResult());
     Ping1->SendPing();
+    std::string host = HostBoxText();
+    if (IsNewHost(host)) {
+        HostCombo->addItem(plat::ToQ(host));
+        SaveHistory();
+    }
 }
 
 void TPingTstForm::Ping1EchoRequest(plat::TObject*) {
@@ -340,12 +387,17 @@ void TPingTstForm::Ping1EchoRequest(plat::TObject*) {
 }
 
 void TPingTstForm::Ping1EchoReply(plat::TObject*, int32_t Error) {
+    std::string address = Ping1->ResolvedAddress();
     if (Error != 0) {
         echo::ICMP_ECHO_REPLY reply = Ping1->Reply();
-        DisplayMemo->AddLine(
-            ReceivedLine(reply.DataSize, Ping1->ResolvedAddress(), reply.RoundTripTime));
+        DisplayMemo->AddLine(ReceivedLine(reply.DataSize, address, reply.RoundTripTime));
+        if (state_.LogEnabled)
+            WriteLogLine(RespondedLogLine(address, reply.RoundTripTime, LocalTimeText()));
     } else {
-        DisplayMemo->AddLine(CannotPingLine(Ping1->ResolvedAddress(), Ping1->ErrorText()));
+        std::string errorText = Ping1->ErrorText();
+        DisplayMemo->AddLine(CannotPingLine(address, errorText));
+        if (state_.LogEnabled)
+            WriteLogLine(FailedLogLine(address, errorText, LocalTimeText()));
     }
 }
 

@@ -1,11 +1,19 @@
 #pragma once
 
 #include "echo/ping.h"
+#include "pingtool/open_dialog.h"
+#include "pingtool/parameter_fields.h"
 #include "pingtool/run_state.h"
 #include "platform/forms/form.h"
+#include "platform/fs/system_info.h"
 
+#include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 class QAction;
 class QCheckBox;
@@ -23,13 +31,17 @@ class Memo;
 
 namespace pingtool {
 
+class TForm5;
+
 // The main window of the ping tool: the host box, Ping and Cancel, the output box and the
 // parameter group. It owns the ping component `Ping1` and drives the ping run.
 class TPingTstForm : public plat::Form {
     Q_OBJECT
 public:
-    // Raises echo::TICMPException when the ping component cannot start.
-    explicit TPingTstForm(RunState& state);
+    // Raises echo::TICMPException when the ping component cannot start. The host history
+    // lives in `programFolder`.
+    explicit TPingTstForm(RunState& state,
+                          std::filesystem::path programFolder = plat::fs::ProgramFolder());
     ~TPingTstForm() override;
 
     // Controls, under their design names.
@@ -65,10 +77,15 @@ public:
     QAction* About1;
 
     std::unique_ptr<echo::TPing> Ping1;
+    TOpenDialog OpenDialog1;
+    // The splash window, made after this one; shown when this window first shows and
+    // from "About!".
+    TForm5* Form5 = nullptr;
 
     bool RunInProgress() const { return runInProgress_; }
 
     // Handlers.
+    void FormShow();
     bool FormCloseQuery();
     void PingButtonClick();
     void CancelButtonClick();
@@ -78,6 +95,27 @@ public:
     void Ping1EchoRequest(plat::TObject* Sender);
     void Ping1EchoReply(plat::TObject* Sender, int32_t Error);
     void Ping1Display(plat::TObject* Sender, const std::string& Msg);
+    void About1Click();
+
+    // Parameter fields. Each exit check answers whether the field's text was accepted.
+    bool ComboByteSizeExit();
+    bool ComboTimeOutExit();
+    bool ComboPingLoopsExit();
+    bool ComboClimbExit();
+    bool CheckClimbCount();
+    void CheckClimbClick();
+    void btnDefaultsClick();
+
+    // Host history.
+    void LoadHistory();
+    bool IsNewHost(const std::string& host) const;
+    void SaveHistory();
+    void ClearIPHistory1Click();
+
+    // Output log file.
+    void CheckOutputFileClick();
+    void ChooseLogFile();
+    void OpenLogFile();
 
 private:
     void CreateControls();
@@ -86,6 +124,15 @@ private:
     void SetTabOrder();
     void BindPing();
     void ConnectHandlers();
+    void ConnectParameterFields();
+    void ConnectFieldCheck(QComboBox* field, std::function<bool()> check);
+    void FillParameterFields();
+
+    std::optional<int32_t> CheckField(QComboBox* field, Parameter parameter);
+    bool CheckFocusedField();
+    std::vector<std::string> HostEntries() const;
+    void WriteLogLine(const std::string& line);
+    void StopLogging();
 
     void RunClimbRounds();
     void RunRepeatRounds(int climbRound);
@@ -95,6 +142,9 @@ private:
     std::string HostBoxText() const;
 
     RunState& state_;
+    std::filesystem::path programFolder_;
+    std::vector<std::pair<QWidget*, std::function<bool()>>> fieldChecks_;
+    bool returningFocus_ = false;
     bool runInProgress_ = false;
     bool stopRequested_ = false;
     bool tearingDown_ = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/fs/text_file.h"
+
 #include <cstdint>
 #include <string>
 
@@ -11,8 +13,9 @@ struct RunState {
     int32_t RepeatCount = 1; // echo rounds per address in one run
     int32_t ClimbCount = 1;  // successive addresses one run walks through; 1: no climbing
     std::string CurrentHost; // host of the run's current round
-    bool LogEnabled = false;
-    std::string LogFileName;
+    bool LogEnabled = false; // LogFile is open and result lines go to it
+    std::string LogFileName; // the log file last chosen, offered again
+    plat::fs::TextFile LogFile;
 };
 
 } // namespace pingtool

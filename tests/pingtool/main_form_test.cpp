@@ -4,6 +4,7 @@
 #include "platform/net/testing/scripted_icmp.h"
 #include "platform/net/testing/scripted_resolver.h"
 #include "tests/support/recorders.h"
+#include "tests/support/temp_dir.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -32,7 +33,7 @@ using testing::StartsWith;
 class WindowFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        window = std::make_unique<pingtool::TPingTstForm>(state);
+        window = std::make_unique<pingtool::TPingTstForm>(state, programFolder.Path());
         window->show();
     }
     void TearDown() override { window.reset(); }
@@ -63,6 +64,7 @@ protected:
 
     std::vector<std::string> Lines() const { return window->DisplayMemo->Lines(); }
 
+    testing_support::TempDir programFolder;
     testing_support::DialogRecorder dialogs;
     testing_support::BeepRecorder beeps;
     pingtool::RunState state;
@@ -277,10 +279,11 @@ TEST(MainWindowStart, NoIcmpHandleMeansNoWindow) {
     ScriptedIcmp icmp;
     icmp.FailCreateFile();
     pingtool::RunState state;
+    testing_support::TempDir programFolder;
     EXPECT_THROW(
         {
             try {
-                pingtool::TPingTstForm window(state);
+                pingtool::TPingTstForm window(state, programFolder.Path());
             } catch (const plat::Exception& error) {
                 EXPECT_STREQ(error.what(), "Unable to get ping handle");
                 throw;

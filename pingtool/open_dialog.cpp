@@ -1,0 +1,78 @@
+#include "pingtool/open_dialog.h"
+
+#include "platform/forms/qtext.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace pingtool {
+namespace {
+
+// Asks whether a name that does not exist yet may be created, as the chooser's own box.
+bool MayCreate(QWidget* dialog, const QString& path) {
+    QString text = QFileInfo(path).fileName() +
+                   QStringLiteral("\nThis file does not exist.\nDo you want to create it?");
+    return QMessageBox::question(dialog, dialog->windowTitle(), text) == QMessageBox::Yes;
+}
+
+class QtOpenDialog : public OpenDialogBackend {
+public:
+    std::optional<std::string> Execute(const OpenFileRequest& request) override {
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(request.createPrompt ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        QStringList names;
+        for (const FileFilter& filter : request.filters)
+            names << plat::ToQ(filter.description);
+        dialog.setNameFilters(names);
+        if (request.selectedFilter < static_cast<size_t>(names.size()))
+            dialog.selectNameFilter(names[static_cast<qsizetype>(request.selectedFilter)]);
+        if (!request.fileName.empty())
+            dialog.selectFile(plat::ToQ(request.fileName));
+        while (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+            QString path = dialog.selectedFiles().constFirst();
+            if (!request.createPrompt || QFileInfo::exists(path) || MayCreate(&dialog, path))
+                return plat::FromQ(path);
+        }
+        return std::nullopt;
+    }
+};
+
+QtOpenDialog qtBackend;
+OpenDialogBackend* currentBackend = &qtBackend;
+
+} // namespace
+
+std::vector<FileFilter> ParseFilter(std::string_view filter) {
+    std::vector<FileFilter> filters;
+    while (!filter.empty()) {
+        size_t bar = filter.find('|');
+        std::string_view description = filter.substr(0, bar);
+        filter = bar == std::string_view::npos ? std::string_view{} : filter.substr(bar + 1);
+        bar = filter.find('|');
+        std::string_view patterns = filter.substr(0, bar);
+        filter = bar == std::string_view::npos ? std::string_view{} : filter.substr(bar + 1);
+        filters.push_back({std::string(description), std::string(patterns)});
+    }
+    return filters;
+}
+
+OpenDialogBackend* SetOpenDialogBackend(OpenDialogBackend* backend) {
+    OpenDialogBackend* previous = currentBackend == &qtBackend ? nullptr : currentBackend;
+    currentBackend = backend ? backend : &qtBackend;
+    return previous;
+}
+
+bool TOpenDialog::Execute() {
+    OpenFileRequest request{ParseFilter(Filter), FilterIndex > 0 ? FilterIndex - 1 : 0, FileName,
+                            HideReadOnly, CreatePrompt};
+    std::optional<std::string> picked = currentBackend->Execute(request);
+    if (!picked)
+        return false;
+    FileName = *picked;
+    return true;
+}
+
+} // namespace pingtool

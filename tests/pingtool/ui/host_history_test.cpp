@@ -1,0 +1,183 @@
+#include "platform/net/testing/scripted_icmp.h"
+#include "platform/net/testing/scripted_resolver.h"
+#include "tests/pingtool/ui/hostprobe_window.h"
+#include "tests/support/recorders.h"
+#include "tests/support/temp_dir.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/fsuid.h>
+#include <unistd.h>
+
+namespace {
+
+using pingtool_test::HostprobeWindow;
+using pingtool_test::LookupAnswer;
+using plat::ModalResult;
+using plat::MsgDlgType;
+using testing_support::DialogRecorder;
+using testing_support::ReadFile;
+using testing_support::TempDir;
+using testing_support::WriteFile;
+using Entries = std::vector<std::string>;
+namespace scripted = plat::net::testing;
+
+class HostHistory : public ::testing::Test {
+protected:
+    std::filesystem::path HistoryFile() const { return folder / "Velto.ini"; }
+
+    TempDir folder;
+    DialogRecorder dialogs;
+};
+
+TEST_F(HostHistory, FirstStartWithoutAFileThenTheFirstLookupCreatesIt) {
+    HostprobeWindow window(folder.Path());
+    window.Show();
+    EXPECT_EQ(window.HostEntries(), Entries{});
+    EXPECT_EQ(window.HostText(), "");
+    EXPECT_FALSE(std::filesystem::exists(HistoryFile()));
+
+    window.Ping("127.0.0.1");
+
+    EXPECT_EQ(window.HostEntries(), Entries{"127.0.0.1"});
+    EXPECT_EQ(ReadFile(HistoryFile()), "127.0.0.1\r\n");
+}
+
+TEST_F(HostHistory, BlanksAroundAHostStayInTheListButNotInTheFile) {
+    {
+        scripted::ScriptedIcmp icmp;
+        scripted::ScriptedResolver resolver;
+        HostprobeWindow window(folder.Path());
+        window.Show();
+        LookupAnswer found(resolver, " a.example\t", "192.0.2.5");
+        window.Ping(" a.example\t");
+        EXPECT_EQ(window.HostEntries(), Entries{" a.example\t"});
+        EXPECT_EQ(ReadFile(HistoryFile()), "a.example\r\n");
+    }
+    HostprobeWindow restarted(folder.Path());
+    restarted.Show();
+    EXPECT_EQ(restarted.HostEntries(), Entries{"a.example"});
+    EXPECT_EQ(restarted.HostText(), "a.example");
+}
+
+TEST_F(HostHistory, ACaseOrBlankVariantIsNotAddedAgain) {
+    WriteFile(HistoryFile(), "LOCALHOST\r\n127.0.0.1\r\n");
+    const char* variants[] = {" localhost", "LocalHost ", "127.0.0.1 "};
+    HostprobeWindow window(folder.Path());
+    window.Show();
+    for (const char* host : variants) {
+        SCOPED_TRACE(host);
+        window.Ping(host);
+        EXPECT_EQ(window.HostEntries(), (Entries{"LOCALHOST", "127.0.0.1"}));
+    }
+    EXPECT_EQ(ReadFile(HistoryFile()), "LOCALHOST\r\n127.0.0.1\r\n");
+}
+
+// Only the lookup decides: a name that is not found stays out, an address that is found
+// goes in even when its echo gets no answer.
+TEST_F(HostHistory, TheLookupAloneDecidesWhatIsAdded) {
+    scripted::ScriptedIcmp icmp;
+    icmp.Answer("192.0.2.7", scripted::EchoAnswer::Failure(11010));
+    scripted::ScriptedResolver resolver;
+    HostprobeWindow window(folder.Path());
+    window.Show();
+
+    LookupAnswer notFound(resolver, "nowhere.example");
+    window.Ping("nowhere.example");
+    window.Ping("192.0.2.7");
+
+    EXPECT_EQ(window.HostEntries(), Entries{"192.0.2.7"});
+    EXPECT_EQ(ReadFile(HistoryFile()), "192.0.2.7\r\n");
+    EXPECT_EQ(icmp.Requests().size(), 1u);
+}
+
+TEST_F(HostHistory, BlankLinesSurviveARoundTrip) {
+    WriteFile(HistoryFile(), "a.example\r\n\r\n  b.example  \r\n");
+    HostprobeWindow window(folder.Path());
+    window.Show();
+    EXPECT_EQ(window.HostEntries(), (Entries{"a.example", "", "b.example"}));
+    EXPECT_EQ(window.HostText(), "a.example");
+
+    window.Ping("127.0.0.1");
+
+    EXPECT_EQ(ReadFile(HistoryFile()), "a.example\r\n\r\nb.example\r\n127.0.0.1\r\n");
+}
+
+TEST_F(HostHistory, ClearLeavesAnEmptyFileAndAnEmptyBox) {
+    WriteFile(HistoryFile(), "a.example\r\nb.example\r\n");
+    {
+        HostprobeWindow window(folder.Path());
+        window.Show();
+        window.form.ClearIPHistory1->trigger();
+        EXPECT_EQ(window.HostEntries(), Entries{});
+        EXPECT_EQ(window.HostText(), "");
+        EXPECT_TRUE(std::filesystem::exists(HistoryFile()));
+        EXPECT_EQ(std::filesystem::file_size(HistoryFile()), 0u);
+    }
+    HostprobeWindow restarted(folder.Path());
+    restarted.Show();
+    EXPECT_EQ(restarted.HostEntries(), Entries{});
+}
+
+// A history that cannot be written is reported when its first line is written; the new
+// host stays in the box.
+TEST_F(HostHistory, AFileThatCannotBeCreatedIsReportedAndTheEntryKept) {
+    HostprobeWindow window(folder / "no such folder");
+    window.Show();
+    dialogs.ExpectContaining(MsgDlgType::Error, "not found", ModalResult::Ok);
+
+    window.Ping("127.0.0.1");
+
+    EXPECT_EQ(window.HostEntries(), Entries{"127.0.0.1"});
+}
+
+// Reads the file as the nobody user would while it lives: root's override of file
+// permissions is dropped for this thread.
+class FileAccessAsNobody {
+public:
+    FileAccessAsNobody() { setfsuid(65534); }
+    ~FileAccessAsNobody() { setfsuid(0); }
+};
+
+bool CanOpen(const std::filesystem::path& file) {
+    int fd = ::open(file.c_str(), O_RDONLY);
+    if (fd >= 0)
+        ::close(fd);
+    return fd >= 0;
+}
+
+TEST_F(HostHistory, AFileThatCannotBeOpenedShowsTheErrorAndTheProgramGoesOn) {
+    WriteFile(HistoryFile(), "a.example\r\n");
+    std::filesystem::permissions(HistoryFile(), std::filesystem::perms::none);
+    std::filesystem::permissions(folder.Path(), std::filesystem::perms::all);
+    HostprobeWindow window(folder.Path());
+    FileAccessAsNobody nobody;
+    if (CanOpen(HistoryFile()))
+        GTEST_SKIP() << "this process reads files without permission (not root, or no "
+                        "setfsuid)";
+    dialogs.Expect(MsgDlgType::Error, "File access denied", ModalResult::Ok);
+
+    window.Show();
+
+    EXPECT_EQ(window.HostEntries(), Entries{});
+    EXPECT_TRUE(window.form.isVisible());
+}
+
+// A read that fails after the file opened: the memory file of this process fails its
+// first read with EIO (nothing is mapped at address 0).
+TEST_F(HostHistory, AReadFailureShowsTheErrorAndTheProgramGoesOn) {
+    std::filesystem::create_symlink("/proc/self/mem", HistoryFile());
+    if (!CanOpen(HistoryFile()))
+        GTEST_SKIP() << "/proc/self/mem cannot be opened here";
+    dialogs.ExpectContaining(MsgDlgType::Error, "I/O error", ModalResult::Ok);
+    HostprobeWindow window(folder.Path());
+
+    window.Show();
+
+    EXPECT_EQ(window.HostEntries(), Entries{});
+    EXPECT_TRUE(window.form.isVisible());
+}
+
+} // namespace

@@ -1,0 +1,333 @@
+#include "echo/icmp.h"
+#include "pingtool/log_lines.h"
+#include "platform/base/text.h"
+#include "platform/forms/memo.h"
+#include "platform/forms/qtext.h"
+#include "platform/net/testing/scripted_icmp.h"
+#include "platform/net/testing/scripted_resolver.h"
+#include "tests/pingtool/ui/hostprobe_window.h"
+#include "tests/support/recorders.h"
+#include "tests/support/temp_dir.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+
+namespace {
+
+using pingtool_test::ChooserRecorder;
+using pingtool_test::HostprobeWindow;
+using pingtool_test::LookupAnswer;
+using plat::ModalResult;
+using plat::MsgDlgType;
+using testing_support::BeepRecorder;
+using testing_support::DialogRecorder;
+using testing_support::ReadFile;
+using testing_support::TempDir;
+using testing_support::WriteFile;
+using Lines = std::vector<std::string>;
+namespace scripted = plat::net::testing;
+
+const char overwriteQuestion[] =
+    "Select YES To OverWrite Exiting File, Select NO To Append Current File";
+const std::string asterisks(44, '*');
+
+Lines FileLines(const std::filesystem::path& file) {
+    std::string text = ReadFile(file);
+    Lines lines;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find("\r\n", start);
+        EXPECT_NE(end, std::string::npos) << "every line ends in CR LF";
+        if (end == std::string::npos)
+            break;
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+// Header lines start at `first`: the asterisks, product and notice, start time, asterisks.
+void ExpectHeaderAt(const Lines& lines, size_t first) {
+    ASSERT_GE(lines.size(), first + 4);
+    EXPECT_EQ(lines[first], asterisks);
+    EXPECT_EQ(lines[first + 1], "  Velmo v 1.05, Copyright (c) 2024 Olvane");
+    EXPECT_EQ(lines[first + 2].rfind("  Started: ", 0), 0u) << lines[first + 2];
+    EXPECT_EQ(lines[first + 3], asterisks);
+}
+
+// `line` is `prefix` followed by the time of day, which is read before and after the
+// action that wrote it.
+void ExpectTimedLine(const std::string& line, const std::string& prefix,
+                     const std::string& timeBefore, const std::string& timeAfter) {
+    ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
+    std::string time = line.substr(prefix.size());
+    EXPECT_TRUE(time == timeBefore || time == timeAfter) << line;
+}
+
+class OutputLog : public ::testing::Test {
+protected:
+    std::string LogPath() const { return (folder / "Ping Log.TXT").string(); }
+
+    TempDir folder;
+    DialogRecorder dialogs;
+    BeepRecorder beeps;
+    ChooserRecorder chooser;
+};
+
+TEST_F(OutputLog, FirstUseBeepsAndChoosesAFileThatGetsAHeader) {
+    HostprobeWindow window(folder.Path());
+    window.Show();
+    chooser.Answer(LogPath());
+
+    window.form.CheckOutputFile->setChecked(true);
+
+    ASSERT_EQ(chooser.Requests().size(), 1u);
+    const pingtool::OpenFileRequest& request = chooser.Requests()[0];
+    ASSERT_EQ(request.filters.size(), 2u);
+    EXPECT_EQ(request.filters[1].description, "All files (*.*)");
+    EXPECT_EQ(request.selectedFilter, 1u);
+    EXPECT_TRUE(request.hideReadOnly);
+    EXPECT_TRUE(request.createPrompt);
+    EXPECT_EQ(beeps.Count(), 1u);
+    EXPECT_TRUE(window.state.LogEnabled);
+    EXPECT_TRUE(window.form.btnBrowseFile->isEnabled());
+    EXPECT_EQ(plat::FromQ(window.form.pnlStatus->text()), pingtool::ShortFileName(LogPath()));
+    EXPECT_EQ(plat::FromQ(window.form.pnlStatus->toolTip()), plat::LowerCase(LogPath()));
+
+    window.form.CheckOutputFile->setChecked(false);
+    EXPECT_FALSE(window.state.LogEnabled);
+    EXPECT_FALSE(window.form.btnBrowseFile->isEnabled());
+    Lines lines = FileLines(LogPath());
+    EXPECT_EQ(lines.size(), 4u);
+    ExpectHeaderAt(lines, 0);
+}
+
+TEST_F(OutputLog, AFileThatCannotBeCreatedLeavesTheBoxCheckedAndLoggingOff) {
+    HostprobeWindow window(folder.Path());
+    window.Show();
+    chooser.Answer((folder / "no such folder" / "log.txt").string());
+    dialogs.ExpectContaining(MsgDlgType::Error, "not found", ModalResult::Ok);
+
+    window.form.CheckOutputFile->setChecked(true);
+
+    EXPECT_TRUE(window.form.CheckOutputFile->isChecked());
+    EXPECT_FALSE(window.state.LogEnabled);
+    window.form.CheckOutputFile->setChecked(false); // nothing open, nothing to report
+    EXPECT_FALSE(window.state.LogEnabled);
+}
+
+TEST_F(OutputLog, CancellingTheChooserLeavesLoggingOffWithoutAMessage) {
+    HostprobeWindow window(folder.Path());
+    window.Show();
+    chooser.Answer(std::nullopt);
+
+    window.form.CheckOutputFile->setChecked(true);
+
+    EXPECT_FALSE(window.form.CheckOutputFile->isChecked());
+    EXPECT_FALSE(window.state.LogEnabled);
+    EXPECT_FALSE(window.form.btnBrowseFile->isEnabled());
+    EXPECT_EQ(dialogs.Shown().size(), 0u);
+}
+
+// An existing file asks whether to overwrite it; anything but Yes appends a new header.
+TEST_F(OutputLog, AnExistingFileIsOverwrittenOrAppendedTo) {
+    struct Case {
+        ModalResult answer;
+        Lines oldLinesKept;
+    };
+    const Case cases[] = {
+        {ModalResult::Yes, {}}, {ModalResult::No, {"old line"}}, {ModalResult::None, {"old line"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(plat::ToString(c.answer));
+        WriteFile(LogPath(), "old line\r\n");
+        BeepRecorder caseBeeps;
+        HostprobeWindow window(folder.Path());
+        window.Show();
+        chooser.Answer(LogPath());
+        dialogs.Expect(MsgDlgType::Confirmation, overwriteQuestion, c.answer);
+
+        window.form.CheckOutputFile->setChecked(true);
+        window.form.CheckOutputFile->setChecked(false);
+
+        EXPECT_EQ(caseBeeps.Count(), 2u);
+        Lines lines = FileLines(LogPath());
+        ASSERT_EQ(lines.size(), c.oldLinesKept.size() + 4);
+        EXPECT_TRUE(std::equal(c.oldLinesKept.begin(), c.oldLinesKept.end(), lines.begin()));
+        ExpectHeaderAt(lines, c.oldLinesKept.size());
+    }
+}
+
+TEST_F(OutputLog, ThePreviousFileIsOfferedAgainAndReopenedWithoutTheChooser) {
+    HostprobeWindow window(folder.Path());
+    window.Show();
+    chooser.Answer(LogPath());
+    window.form.CheckOutputFile->setChecked(true);
+    window.form.CheckOutputFile->setChecked(false);
+    dialogs.Expect(MsgDlgType::Confirmation, "Use Previous File\n(" + LogPath() + ")",
+                   ModalResult::Yes);
+    dialogs.Expect(MsgDlgType::Confirmation, overwriteQuestion, ModalResult::No);
+
+    window.form.CheckOutputFile->setChecked(true);
+    window.form.CheckOutputFile->setChecked(false);
+
+    EXPECT_EQ(chooser.Requests().size(), 1u);
+    EXPECT_EQ(beeps.Count(), 3u);
+    Lines lines = FileLines(LogPath());
+    ASSERT_EQ(lines.size(), 8u);
+    ExpectHeaderAt(lines, 0);
+    ExpectHeaderAt(lines, 4);
+}
+
+TEST_F(OutputLog, NoToThePreviousFileGoesToTheChooserWithTheLastName) {
+    HostprobeWindow window(folder.Path());
+    window.Show();
+    chooser.Answer(LogPath()).Answer(std::nullopt);
+    window.form.CheckOutputFile->setChecked(true);
+    window.form.CheckOutputFile->setChecked(false);
+    dialogs.Expect(MsgDlgType::Confirmation, "Use Previous File\n(" + LogPath() + ")",
+                   ModalResult::No);
+
+    window.form.CheckOutputFile->setChecked(true);
+
+    ASSERT_EQ(chooser.Requests().size(), 2u);
+    EXPECT_EQ(chooser.Requests()[1].fileName, LogPath());
+    EXPECT_FALSE(window.form.CheckOutputFile->isChecked());
+    EXPECT_EQ(window.state.LogFileName, LogPath()) << "kept for the next time";
+}
+
+TEST_F(OutputLog, ResultLinesCarryTheAddressTheOutcomeAndTheTime) {
+    scripted::ScriptedIcmp icmp;
+    icmp.Answer("192.0.2.1", scripted::EchoAnswer::Reply(3));
+    icmp.Answer("192.0.2.9", scripted::EchoAnswer::Failure(11010));
+    scripted::ScriptedResolver resolver;
+    HostprobeWindow window(folder.Path());
+    window.Show();
+    chooser.Answer(LogPath());
+    window.form.CheckOutputFile->setChecked(true);
+
+    std::string before = pingtool::LocalTimeText();
+    {
+        LookupAnswer notFound(resolver, "nowhere.example");
+        window.Ping("nowhere.example");
+    }
+    window.Ping("192.0.2.1");
+    window.Ping("192.0.2.9");
+    {
+        LookupAnswer notFound(resolver, "nowhere.example");
+        window.Ping("nowhere.example");
+    }
+    std::string after = pingtool::LocalTimeText();
+
+    // Every line is on disk before the file is closed.
+    Lines lines = FileLines(LogPath());
+    ASSERT_EQ(lines.size(), 8u);
+    ExpectTimedLine(lines[4], "-IP Address  Unknown Host   :  ", before, after);
+    ExpectTimedLine(lines[5], "+IP Address 192.0.2.1 Responded : 3 msecs  :  ", before, after);
+    ExpectTimedLine(lines[6], "-IP Address 192.0.2.9 " + echo::IcmpErrorText(11010) + "  :  ",
+                    before, after);
+    ExpectTimedLine(lines[7], "-IP Address 192.0.2.9 Unknown Host   :  ", before, after);
+}
+
+TEST_F(OutputLog, ClosingTheWindowClosesTheFileWithAllItsLines) {
+    HostprobeWindow window(folder.Path());
+    window.Show();
+    chooser.Answer(LogPath());
+    window.form.CheckOutputFile->setChecked(true);
+    window.Ping("127.0.0.1");
+
+    window.form.close();
+
+    EXPECT_FALSE(window.state.LogEnabled);
+    EXPECT_FALSE(window.state.LogFile.IsOpen());
+    Lines lines = FileLines(LogPath());
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[4].rfind("+IP Address 127.0.0.1 Responded : ", 0), 0u) << lines[4];
+}
+
+TEST_F(OutputLog, DefaultsWhileLoggingClosesTheLog) {
+    HostprobeWindow window(folder.Path());
+    window.Show();
+    chooser.Answer(LogPath());
+    window.form.CheckOutputFile->setChecked(true);
+
+    window.form.btnDefaults->click();
+
+    EXPECT_FALSE(window.form.CheckOutputFile->isChecked());
+    EXPECT_FALSE(window.state.LogEnabled);
+    EXPECT_FALSE(window.state.LogFile.IsOpen());
+    EXPECT_EQ(FileLines(LogPath()).size(), 4u);
+}
+
+TEST(ShortFileName, ShowsShortNamesWholeAndCutsLongOnes) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/TMP/Logs/Abcdefghij/Pings.TXT", "/tmp/logs/abcdefghij/pings.txt"},
+        {"/TMP/Logs/Abcdefghij/PingsX.TXT", "/tmp/logs/a...cdefghij/pingsx.txt"},
+        {" /tmp/a.txt ", "/tmp/a.txt"},
+        {"", ""},
+    };
+    for (const auto& [name, shown] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(pingtool::ShortFileName(name), shown);
+    }
+    EXPECT_EQ(pingtool::ShortFileName("/TMP/Logs/Abcdefghij/PingsX.TXT").size(), 33u);
+}
+
+// A small file system of its own, unmounted when the test ends.
+class SmallTmpfs {
+public:
+    explicit SmallTmpfs(const std::filesystem::path& where) : where_(where) {
+        std::filesystem::create_directory(where_);
+        mounted_ = ::mount("tmpfs", where_.c_str(), "tmpfs", 0, "size=64k") == 0;
+    }
+    ~SmallTmpfs() {
+        if (mounted_)
+            ::umount2(where_.c_str(), MNT_DETACH);
+    }
+    bool Mounted() const { return mounted_; }
+
+    // Fills every free byte with a file of its own.
+    void Fill() const {
+        std::ofstream filler(where_ / "filler", std::ios::binary);
+        std::string block(1024, 'x');
+        while (filler.write(block.data(), static_cast<std::streamsize>(block.size())))
+            filler.flush();
+    }
+
+private:
+    std::filesystem::path where_;
+    bool mounted_ = false;
+};
+
+TEST_F(OutputLog, AFullDiskEndsTheRunWithDiskFull) {
+    SmallTmpfs disk(folder / "small");
+    if (!disk.Mounted())
+        GTEST_SKIP() << "cannot mount a tmpfs here (needs root): " << std::strerror(errno);
+    std::string logPath = (folder / "small" / "log.txt").string();
+    HostprobeWindow window(folder.Path());
+    window.Show();
+    window.Leave(window.form.ComboPingLoops, "255");
+    chooser.Answer(logPath);
+    window.form.CheckOutputFile->setChecked(true);
+    disk.Fill();
+    dialogs.ExpectContaining(MsgDlgType::Error, "Disk full", ModalResult::Ok);
+
+    window.Ping("127.0.0.1");
+
+    EXPECT_FALSE(window.form.RunInProgress());
+    EXPECT_TRUE(window.state.LogEnabled);
+    Lines shown = window.form.DisplayMemo->Lines();
+    size_t received = std::count_if(shown.begin(), shown.end(), [](const std::string& line) {
+        return line.rfind("  Received ", 0) == 0;
+    });
+    EXPECT_GT(received, 0u);
+    EXPECT_LT(received, 255u) << "the run ended at the failure";
+}
+
+} // namespace
