@@ -10,7 +10,7 @@ packages=(
   xvfb xdotool x11-apps xauth imagemagick
   liblnk-utils attr
   iputils-ping fping iproute2 nftables tcpdump util-linux
-  clang-format
+  clang-format fonts-liberation
 )
 
 missing=()

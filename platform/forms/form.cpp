@@ -12,7 +12,24 @@
 
 namespace plat {
 
+namespace {
+
+// The windows are laid out in pixels for a narrow 8-point face; where that face is missing,
+// a metric-compatible one keeps the captions inside their controls.
+void InstallFontSubstitutes() {
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                                QStringLiteral("Helvetica")});
+}
+
+} // namespace
+
 Form::Form(QWidget* parent) : QWidget(parent, Qt::Window), client_(new QWidget(this)) {
+    InstallFontSubstitutes();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
