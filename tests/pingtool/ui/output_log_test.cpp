@@ -57,7 +57,7 @@ Lines FileLines(const std::filesystem::path& file) {
 void ExpectHeaderAt(const Lines& lines, size_t first) {
     ASSERT_GE(lines.size(), first + 4);
     EXPECT_EQ(lines[first], asterisks);
-    EXPECT_EQ(lines[first + 1], "  Velmo v 1.05, Copyright (c) 2024 Olvane");
+    EXPECT_EQ(lines[first + 1], "  Velmo v 1.05, Copyright (c) 2026 Olvane");
     EXPECT_EQ(lines[first + 2].rfind("  Started: ", 0), 0u) << lines[first + 2];
     EXPECT_EQ(lines[first + 3], asterisks);
 }
