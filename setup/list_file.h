@@ -23,14 +23,14 @@ struct ListEntry {
     bool operator==(const ListEntry&) const = default;
 };
 
-// Cuts a line at its first three commas: source, target, flag field, folder spec. A line
+// Cuts a line at its first three commas: source, target, flag field, FolderSpec. A line
 // with fewer commas fills the later fields from what is left (see the tests for the rules
 // in full).
 ListEntry ParseEntryLine(std::string_view line);
 
-// The target folder that a folder spec names: "0" the destination, "1" "c:\windows\",
+// The target folder that a FolderSpec names: "0" the destination, "1" "c:\windows\",
 // "2" "c:\windows\system\", any other code character an explicit folder (the rest of the
-// spec, trimmed, with a backslash appended). Nothing for an empty spec or an explicit
+// FolderSpec, trimmed, with a backslash appended). Nothing for an empty FolderSpec or an explicit
 // folder that is blank.
 std::optional<std::string> ResolveTargetFolder(std::string_view folderSpec,
                                                std::string_view installDir);

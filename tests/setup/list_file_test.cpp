@@ -65,7 +65,7 @@ TEST(ListEntries, TargetFolders) {
         {"5   ", std::nullopt},
         {"   ", std::nullopt},
     };
-    for (const auto& [spec, folder] : cases)
+    for (const auto& [folderSpec, folder] : cases)
         EXPECT_EQ(setup::ResolveTargetFolder(spec, installDir), folder) << '"' << spec << '"';
 }
 
