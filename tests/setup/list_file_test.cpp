@@ -66,7 +66,8 @@ TEST(ListEntries, TargetFolders) {
         {"   ", std::nullopt},
     };
     for (const auto& [folderSpec, folder] : cases)
-        EXPECT_EQ(setup::ResolveTargetFolder(spec, installDir), folder) << '"' << spec << '"';
+        EXPECT_EQ(setup::ResolveTargetFolder(folderSpec, installDir), folder)
+            << '"' << folderSpec << '"';
 }
 
 TEST(ListEntries, ProgressCountOfTheCountLine) {
