@@ -202,8 +202,8 @@ TEST_F(MainWindow, EveryRoundOfANameWaitsForItsOwnLookup) {
 TEST_F(MainWindow, AFailedLookupShowsTheHostBoxText) {
     WhenLookupPending([&] { resolver.Fail("nowhere.test", 11001); });
     Ping("nowhere.test");
-    EXPECT_THAT(Lines(), ElementsAre("  Resolving host 'nowhere.test'",
-                                     "  Unknown Host 'nowhere.test'"));
+    EXPECT_THAT(Lines(),
+                ElementsAre("  Resolving host 'nowhere.test'", "  Unknown Host 'nowhere.test'"));
     EXPECT_TRUE(window->PingButton->isEnabled());
 }
 
@@ -214,8 +214,7 @@ TEST_F(MainWindow, CancelAbandonsAPendingLookup) {
         window->CancelButton->click();
     });
     Ping("slow.test");
-    EXPECT_THAT(Lines(),
-                ElementsAre("  Resolving host 'slow.test'", "  Unknown Host 'slow.test'"));
+    EXPECT_THAT(Lines(), ElementsAre("  Resolving host 'slow.test'", "  Unknown Host 'slow.test'"));
     EXPECT_TRUE(window->PingButton->isEnabled());
     EXPECT_FALSE(window->CancelButton->isEnabled());
 }
