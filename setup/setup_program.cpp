@@ -6,6 +6,9 @@
 #include "setup/progress_form.h"
 #include "setup/wizard_form.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 namespace setup {
 
 SetupProgram::SetupProgram(std::string programFolder) {
@@ -25,6 +28,10 @@ SetupProgram::SetupProgram(std::string programFolder) {
 SetupProgram::~SetupProgram() = default;
 
 void SetupProgram::ShowMainWindow() {
+    // Without a window manager a maximise request is never carried out, so the backdrop
+    // takes the whole screen itself first.
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        form1_->setGeometry(screen->geometry());
     form1_->showMaximized();
 }
 

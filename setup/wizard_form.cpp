@@ -93,7 +93,7 @@ void Tform2::CreateControls() {
     plat::Place(Label4, 6, 282, 157, 13);
     Label5 = Label(client, "Copyright (C) Dravo Software", font());
     plat::Place(Label5, 6, 296, 151, 13);
-    Label6 = Label(client, "support@dravo.example", font());
+    Label6 = Label(client, "help@dravo.test", font());
     Label6->setStyleSheet(QStringLiteral("color: blue"));
     plat::Place(Label6, 6, 310, 109, 13);
     CreateDestinationPanel();

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <utility>
 #include <vector>
@@ -71,7 +72,11 @@ QMessageBox::Icon IconOf(MsgDlgType type) {
 class QtDialogBackend : public DialogBackend {
 public:
     ModalResult Show(const MessageBoxRequest& request) override {
-        PlatformMessageBox box(IconOf(request.type), TitleOf(request.type), ToQ(request.text));
+        // The box belongs to the window that was active, and hands the keyboard back to it
+        // when answered, so that a keyboard-only user goes on where they were.
+        QPointer<QWidget> owner = QApplication::activeWindow();
+        PlatformMessageBox box(IconOf(request.type), TitleOf(request.type), ToQ(request.text),
+                               QMessageBox::NoButton, owner);
         auto buttons = ButtonsOf(request.buttons);
         std::vector<std::pair<QAbstractButton*, ModalResult>> added;
         for (auto [standard, result] : buttons)
@@ -79,6 +84,8 @@ public:
         box.setDefaultButton(static_cast<QPushButton*>(added.front().first));
         box.setEscapeButton(added.back().first);
         box.exec();
+        if (owner)
+            owner->activateWindow();
         if (box.ClosedFromTitleBar())
             return ModalResult::None;
         for (auto [button, result] : added)
