@@ -189,6 +189,7 @@ void Tform2::Button1Click() {
 void Tform2::Button4Click() {
     context_.Form3->show();
     context_.Form3->raise();
+    context_.Form3->activateWindow();
 }
 
 void Tform2::Button3Click() {
