@@ -28,7 +28,7 @@ public:
     void SetDrive(char drive);
     // Reads the folder's subfolders again.
     void Update();
-    // Opens row `row`, as a double click on it does.
+    // Opens row `row`, as a double click on it does; a row that is not there opens nothing.
     void OpenRow(int row);
 
 signals:
