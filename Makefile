@@ -1,8 +1,8 @@
-# The two commands of the README: `make run` and `make test`.
+# The commands of the README: `make run`, `make test` and `make package`.
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 
-.PHONY: bootstrap build run test bench clean
+.PHONY: bootstrap build run test package bench clean
 
 bootstrap:
 	@./scripts/bootstrap.sh
@@ -21,6 +21,13 @@ test: bootstrap
 	cmake --preset sanitize
 	cmake --build --preset sanitize -j $(JOBS)
 	ctest --preset sanitize -j $(JOBS)
+
+# The installable product: build/default/package holds setup, Setup.lst, hostprobe and
+# its readme, made afresh each time since installing moves the files away.
+package: bootstrap
+	cmake --preset default >/dev/null
+	cmake --build --preset default -j $(JOBS) --target product_package
+	@echo "Install it with: build/default/package/setup"
 
 bench: build
 	@./bench/run-all.sh build/default

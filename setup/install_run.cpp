@@ -1,6 +1,7 @@
 #include "setup/install_run.h"
 
 #include "platform/forms/dialogs.h"
+#include "platform/fs/exec_permission.h"
 #include "platform/fs/files.h"
 #include "platform/fs/win_path.h"
 #include "setup/list_file.h"
@@ -69,7 +70,12 @@ private:
     void Install(const ListEntry& entry) {
         const std::string source = state_.SetupDir + entry.SourceName;
         const std::string folder = *ResolveTargetFolder(entry.FolderSpec, state_.InstallDir);
-        const bool copied = copier_.CopyOneFile(source, folder + entry.TargetName);
+        const std::string target = folder + entry.TargetName;
+        const bool copied = copier_.CopyOneFile(source, target);
+        // A program must still start once installed. Like the attributes restored by the
+        // copy, a permission that cannot be set is not reported here: the copy is there.
+        if (copied)
+            plat::fs::CopyExecutePermission(source, target);
         progress_.StepIt();
         if (entry.ShortcutFlag == "1")
             CreateShortcut(state_, progress_, entry.TargetName);

@@ -21,7 +21,7 @@ SetupProgram::SetupProgram(std::string programFolder) {
     form2_->show();
     form4_ = std::make_unique<TForm4>(context_);
     context_.Form4 = form4_.get();
-    form3_ = std::make_unique<TForm3>();
+    form3_ = std::make_unique<TForm3>(context_);
     context_.Form3 = form3_.get();
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
+#include "platform/forms/directory_list_box.h"
 #include "platform/forms/qtext.h"
 #include "platform/fs/win_path.h"
 #include "setup/artwork.h"
@@ -188,6 +189,7 @@ void Tform2::Button1Click() {
 void Tform2::Button4Click() {
     context_.Form3->show();
     context_.Form3->raise();
+    context_.Form3->activateWindow();
 }
 
 void Tform2::Button3Click() {
@@ -230,7 +232,7 @@ void Tform2::ShowDestinationPage() {
 
 void Tform2::ShowReadyPage() {
     InstallerState& state = context_.state;
-    if (!ConfirmCreateDir(state, state.InstallDir, {})) {
+    if (!ConfirmCreateDir(state, state.InstallDir, [this] { RefreshChooser(); })) {
         --state.PageIndex;
         return;
     }
@@ -241,9 +243,16 @@ void Tform2::ShowReadyPage() {
     ShowPanels(false);
 }
 
+void Tform2::RefreshChooser() {
+    context_.Form3->DirectoryListBox1->Update();
+}
+
 void Tform2::StartInstall() {
     Button1->setEnabled(false);
     installRunning_ = true;
+    // The run pumps messages while it copies; the chooser must not move the destination
+    // under it then.
+    context_.Form3->setEnabled(false);
     RunOutcome outcome = RunOutcome::Finished;
     try {
         outcome = RunInstall(context_.state, *context_.Form4);
@@ -253,6 +262,7 @@ void Tform2::StartInstall() {
         context_.state.CopyAborted = true;
     }
     installRunning_ = false;
+    context_.Form3->setEnabled(true);
     if (outcome == RunOutcome::ListMissing) {
         context_.Form1->close();
         plat::Application::Terminate();

@@ -60,6 +60,8 @@ private:
     void ConnectHandlers();
     void ShowPanels(bool shown);
 
+    // Re-reads the chooser's folder list after a folder was created.
+    void RefreshChooser();
     void StartInstall();
     void ShowSuccessPage();
     void ShowFailurePage();

@@ -11,6 +11,8 @@
 namespace plat {
 namespace {
 
+const char* const kKeepsEnter = "platKeepsEnter";
+
 bool IsEnter(int key) {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
@@ -50,7 +52,8 @@ protected:
 
 private:
     static bool PressDefault(Form* form, QWidget* focused) {
-        if (qobject_cast<QPlainTextEdit*>(focused) || qobject_cast<QTextEdit*>(focused))
+        if (qobject_cast<QPlainTextEdit*>(focused) || qobject_cast<QTextEdit*>(focused) ||
+            focused->property(kKeepsEnter).toBool())
             return false;
         if (auto* button = qobject_cast<QPushButton*>(focused)) {
             button->click();
@@ -71,6 +74,10 @@ void InstallKeyRoles() {
         return;
     filter = new KeyRoleFilter(qApp);
     qApp->installEventFilter(filter);
+}
+
+void KeepEnter(QWidget* control) {
+    control->setProperty(kKeepsEnter, true);
 }
 
 } // namespace plat

@@ -1,0 +1,107 @@
+#include "setup/wizard_form.h"
+#include "tests/platform/shell/lnkinfo_reader.h"
+#include "tests/setup/ui/installer_fixture.h"
+
+#include <QProcess>
+#include <QPushButton>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace setup_test {
+namespace {
+
+namespace stdfs = std::filesystem;
+using plat::ModalResult;
+using plat::MsgDlgType;
+
+// Runs the package script, as the package target does, into `folder`; gives its output
+// when it fails.
+std::string MakePackage(const stdfs::path& folder) {
+    QProcess cmake;
+    cmake.setProcessChannelMode(QProcess::MergedChannels);
+    cmake.start(QStringLiteral(CMAKE_PROGRAM),
+                {QStringLiteral("-DPACKAGE_DIR=") + QString::fromStdString(folder.string()),
+                 QStringLiteral("-DSETUP_PROGRAM=" SETUP_PROGRAM),
+                 QStringLiteral("-DHOSTPROBE_PROGRAM=" HOSTPROBE_PROGRAM),
+                 QStringLiteral("-DREADME=" PACKAGE_README), QStringLiteral("-P"),
+                 QStringLiteral(PACKAGE_SCRIPT)});
+    if (!cmake.waitForFinished(60000) || cmake.exitCode() != 0)
+        return "package script failed: " + cmake.readAll().toStdString();
+    return {};
+}
+
+// Whether this process may open an ICMP socket of either kind, as hostprobe needs.
+bool CanOpenIcmpSocket() {
+    for (int type : {SOCK_DGRAM, SOCK_RAW}) {
+        int fd = ::socket(AF_INET, type, IPPROTO_ICMP);
+        if (fd >= 0) {
+            ::close(fd);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool IsExecutable(const stdfs::path& file) {
+    return (stdfs::status(file).permissions() & stdfs::perms::owner_exec) != stdfs::perms::none;
+}
+
+class PackageTest : public InstallerFixture {};
+
+TEST_F(PackageTest, ThePackageIsMadeAfreshEachTime) {
+    ASSERT_EQ(MakePackage(package), "");
+    stdfs::remove(package / "hostprobe");
+    testing_support::WriteFile(package / "left over", "from an older package");
+
+    ASSERT_EQ(MakePackage(package), "");
+
+    for (const char* name : {"setup", "Setup.lst", "hostprobe", "README.txt"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(stdfs::is_regular_file(package / name));
+    }
+    EXPECT_TRUE(IsExecutable(package / "setup"));
+    EXPECT_FALSE(stdfs::exists(package / "left over"));
+}
+
+TEST_F(PackageTest, SetupInstallsHostprobeWithItsShortcutAndTheInstalledProgramRuns) {
+    ASSERT_EQ(MakePackage(package), "");
+    const std::string hostprobeBytes = testing_support::ReadFile(HOSTPROBE_PROGRAM);
+    StartSetup();
+    ASSERT_EQ(State().ProductName, "Hostprobe");
+    ClickNext();
+    dialogs.Expect(MsgDlgType::Confirmation,
+                   R"(Dir (C:\Program Files\Dravo\Hostprobe) Doesn't Exist, Create)",
+                   ModalResult::Yes);
+    ClickNext();
+    ClickNext();
+
+    ASSERT_EQ(Heading(), "Installation Complete!");
+    const stdfs::path installed = OnC("Program Files/Dravo/Hostprobe");
+    EXPECT_EQ(ContentOf(installed / "hostprobe"), hostprobeBytes);
+    EXPECT_TRUE(IsExecutable(installed / "hostprobe"));
+    EXPECT_EQ(ContentOf(installed / "README.txt"), testing_support::ReadFile(PACKAGE_README));
+    EXPECT_FALSE(stdfs::exists(package / "hostprobe")) << "the installer moves what it installs";
+    EXPECT_TRUE(stdfs::exists(package / "setup"));
+    const stdfs::path shortcut = OnC("WINDOWS/Start Menu/Programs/Dravo/Hostprobe/hostprobe.lnk");
+    ASSERT_TRUE(stdfs::is_regular_file(shortcut));
+    if (auto link = testing_support::ReadWithLnkinfo(shortcut)) {
+        EXPECT_EQ(link->localPath, R"(C:\Program Files\Dravo\Hostprobe\hostprobe)");
+    }
+
+    if (!CanOpenIcmpSocket())
+        GTEST_SKIP() << "no ICMP socket can be opened here, so hostprobe would only say so";
+    QProcess hostprobe;
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    hostprobe.setProcessEnvironment(environment);
+    hostprobe.start(QString::fromStdString((installed / "hostprobe").string()), {});
+    ASSERT_TRUE(hostprobe.waitForStarted(10000)) << hostprobe.errorString().toStdString();
+    EXPECT_FALSE(hostprobe.waitForFinished(1000))
+        << "hostprobe ended at once: " << hostprobe.readAllStandardError().toStdString();
+    hostprobe.kill();
+    hostprobe.waitForFinished(10000);
+}
+
+} // namespace
+} // namespace setup_test
