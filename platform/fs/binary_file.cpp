@@ -34,7 +34,9 @@ constexpr mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
 
 // What Windows refuses although the open itself went through: a folder opened as a file,
 // writing to a read-only file (which root could otherwise do), and a file another open
-// keeps to itself. Emptying comes last, so a file held elsewhere is never cut short.
+// keeps to itself. Emptying comes last, so a file held elsewhere is never cut short, and
+// only a file with bytes is emptied: ext4 writes back on close any file cut to nothing, so
+// cutting a file just made would turn every close into a flush.
 uint32_t CheckOpened(int fd, const struct stat& info, FileAccess access, FileShare share,
                      FileCreation creation) {
     bool writing = access != FileAccess::Read;
@@ -42,7 +44,7 @@ uint32_t CheckOpened(int fd, const struct stat& info, FileAccess access, FileSha
         return ERROR_ACCESS_DENIED;
     if (auto locked = sys::Flock(fd, LockFor(share)); !locked.Ok())
         return WinErrorFromErrno(locked.Errno(), IoStep::Open);
-    if (creation == FileCreation::CreateAlways)
+    if (creation == FileCreation::CreateAlways && info.st_size > 0)
         if (auto emptied = sys::Ftruncate(fd, 0); !emptied.Ok())
             return WinErrorFromErrno(emptied.Errno(), IoStep::Write);
     return ERROR_SUCCESS;
