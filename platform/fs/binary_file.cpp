@@ -136,39 +136,21 @@ BlockCopy BinaryFile::CopyBlockFrom(BinaryFile& source, std::span<char> buffer) 
         return {0, ERROR_INVALID_HANDLE, ERROR_SUCCESS};
     if (fd_ < 0)
         return {0, ERROR_SUCCESS, ERROR_INVALID_HANDLE};
-    size_t copied = 0;
     if (KernelCopies(source)) {
-        bool ended = false;
-        copied = KernelCopy(source, buffer.size(), ended);
-        if (ended || copied == buffer.size())
-            return {copied, ERROR_SUCCESS, ERROR_SUCCESS};
+        auto moved = sys::CopyFileRange(source.fd_, fd_, buffer.size());
+        if (moved.Ok())
+            return {moved.Value(), ERROR_SUCCESS, ERROR_SUCCESS};
+        // Nothing was moved. A refusal will repeat; any other failure is met again below,
+        // where it shows whether the read or the write failed.
+        kernelCopyRefused_ = KernelRefuses(moved.Errno());
     }
-    BlockCopy rest = CopyThrough(source, buffer.subspan(copied));
-    rest.count += copied;
-    return rest;
+    return CopyThrough(source, buffer);
 }
 
 // Only between regular files of one file system: there the kernel copies (or shares) the
 // blocks itself, and a pseudo file's "end" can never be mistaken for the end of its data.
 bool BinaryFile::KernelCopies(const BinaryFile& source) const {
     return !kernelCopyRefused_ && regular_ && source.regular_ && device_ == source.device_;
-}
-
-size_t BinaryFile::KernelCopy(BinaryFile& source, size_t size, bool& ended) {
-    size_t copied = 0;
-    while (copied < size) {
-        auto moved = sys::CopyFileRange(source.fd_, fd_, size - copied);
-        if (!moved.Ok()) {
-            kernelCopyRefused_ = KernelRefuses(moved.Errno());
-            break;
-        }
-        if (moved.Value() == 0) {
-            ended = true;
-            break;
-        }
-        copied += moved.Value();
-    }
-    return copied;
 }
 
 // One read into the buffer, then the bytes read written whole.

@@ -54,21 +54,19 @@ public:
     // Writes all of `data` unless the device refuses: a count below the size comes with
     // the error that stopped it (112 for a full disk).
     IoResult Write(std::span<const char> data);
-    // Copies the next block of `source`, `buffer.size()` bytes or, at its end, fewer, to
-    // this file; both positions advance. A count of 0 with no error is the end of the
-    // source. Between regular files of one file system the kernel moves the bytes itself;
-    // otherwise, or where it refuses or fails, the block goes through `buffer`, so that a
-    // failure is told as the read's or the write's (112 for a full disk). The block is
-    // written whole: a write that stores nothing and names no error is a write fault (29).
+    // Copies the next block of `source`, up to `buffer.size()` bytes, to this file; both
+    // positions advance. Like a read, a block of a regular file falls short only at the
+    // source's end, and a count of 0 with no error is that end. Between regular files of one
+    // file system the kernel moves the bytes itself; otherwise, or where it refuses or
+    // fails, the block goes through `buffer`, so that a failure is told as the read's or the
+    // write's (112 for a full disk). The block is written whole: a write that stores nothing
+    // and names no error is a write fault (29).
     BlockCopy CopyBlockFrom(BinaryFile& source, std::span<char> buffer);
     // Returns 0 or the Windows error code of the close.
     uint32_t Close();
 
 private:
     bool KernelCopies(const BinaryFile& source) const;
-    // Copies up to `size` bytes in the kernel; fewer when the source ends or the kernel
-    // fails, which `ended` tells apart.
-    size_t KernelCopy(BinaryFile& source, size_t size, bool& ended);
     BlockCopy CopyThrough(BinaryFile& source, std::span<char> buffer);
 
     int fd_ = -1;
