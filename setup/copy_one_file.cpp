@@ -6,8 +6,6 @@
 #include "platform/fs/error_codes.h"
 #include "platform/fs/files.h"
 
-#include <span>
-
 namespace setup {
 
 namespace fs = plat::fs;
@@ -40,18 +38,14 @@ void RestoreAttributes(const std::string& path, uint32_t attributes) {
         fs::SetFileAttributes(path, attributes);
 }
 
-// Writes all of `data`, going on after a write that stored only part of it. A write that
-// stores nothing and names no error would repeat for ever, so it counts as a write fault.
-uint32_t WriteWhole(fs::BinaryFile& file, std::span<const char> data) {
-    while (!data.empty()) {
-        fs::IoResult put = file.Write(data);
-        if (put.error != fs::ERROR_SUCCESS)
-            return put.error;
-        if (put.count == 0)
-            return fs::ERROR_WRITE_FAULT;
-        data = data.subspan(put.count);
-    }
-    return fs::ERROR_SUCCESS;
+// A source without attributes has nothing to clear before the copy or to restore after it.
+bool HasAttributes(uint32_t attributes) {
+    return attributes != fs::FILE_ATTRIBUTE_NORMAL;
+}
+
+void RestoreSourceAttributes(const std::string& source, uint32_t attributes) {
+    if (HasAttributes(attributes))
+        RestoreAttributes(source, attributes);
 }
 
 } // namespace
@@ -63,7 +57,8 @@ bool FileCopier::CopyOneFile(const std::string& source, const std::string& targe
     if (state_.CopyAborted)
         return false;
     const uint32_t attributes = fs::GetFileAttributes(source);
-    fs::SetFileAttributes(source, 0);
+    if (HasAttributes(attributes))
+        fs::SetFileAttributes(source, 0);
 
     OpenFiles files;
     if (uint32_t code =
@@ -73,7 +68,7 @@ bool FileCopier::CopyOneFile(const std::string& source, const std::string& targe
                                        plat::MsgDlgType::Warning, plat::MsgDlgButtons::AbortIgnore);
         if (answer == plat::ModalResult::Abort)
             state_.CopyAborted = true;
-        RestoreAttributes(source, attributes);
+        RestoreSourceAttributes(source, attributes);
         return false;
     }
 
@@ -84,7 +79,7 @@ bool FileCopier::CopyOneFile(const std::string& source, const std::string& targe
         Warn(ErrorText(code, "Could Not Create", target));
         state_.CopyAborted = true;
         files.source.Close();
-        RestoreAttributes(source, attributes);
+        RestoreSourceAttributes(source, attributes);
         return false;
     }
 
@@ -92,7 +87,7 @@ bool FileCopier::CopyOneFile(const std::string& source, const std::string& targe
     // After a failed write both files keep the attributes they have at that moment.
     if (end == CopyEnd::WriteFailed)
         return false;
-    RestoreAttributes(source, attributes);
+    RestoreSourceAttributes(source, attributes);
     RestoreAttributes(target, attributes);
     return end == CopyEnd::Complete;
 }
@@ -118,18 +113,15 @@ FileCopier::CopyEnd FileCopier::CopyBlocks(OpenFiles& files, const std::string& 
 
 FileCopier::BlockResult FileCopier::CopyBlock(OpenFiles& files, const std::string& target) {
     pumpMessages_();
-    fs::IoResult got = files.source.Read(buffer_);
-    if (got.error != fs::ERROR_SUCCESS)
-        throw plat::EInOutError(static_cast<int>(got.error));
-    if (got.count == 0)
-        return BlockResult::SourceEnded;
-    if (uint32_t code =
-            WriteWhole(files.target, std::span<const char>(buffer_.data(), got.count))) {
-        WarnWriteFailure(code, target);
+    const fs::BlockCopy moved = files.target.CopyBlockFrom(files.source, buffer_);
+    if (moved.readError != fs::ERROR_SUCCESS)
+        throw plat::EInOutError(static_cast<int>(moved.readError));
+    if (moved.writeError != fs::ERROR_SUCCESS) {
+        WarnWriteFailure(moved.writeError, target);
         state_.CopyAborted = true;
         return BlockResult::WriteFailed;
     }
-    return BlockResult::Copied;
+    return moved.count == 0 ? BlockResult::SourceEnded : BlockResult::Copied;
 }
 
 } // namespace setup

@@ -15,8 +15,10 @@ inline constexpr size_t kCopyBlockSize = 20480;
 // Handles every window message already waiting; the copy calls it once per block.
 using MessagePump = void (*)();
 
-// Copies files for the install run block by block through one fixed buffer, letting the
-// message pump work before each block so that Cancel (which sets CopyAborted) is served.
+// Copies files for the install run block by block, letting the message pump work before
+// each block so that Cancel (which sets CopyAborted) is served. A block is moved by the
+// kernel where source and target share a file system, and through one fixed buffer
+// elsewhere.
 class FileCopier {
 public:
     FileCopier(InstallerState& state, MessagePump pumpMessages);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Times the install run's block copy against cp on the same local file system, in one run:
 # one 1 GiB file, and 5,000 files of 4 KiB; then the cost of the message pump and the
-# progress bar over the same loop without them. Prints the ratios.
+# progress bar over the same loop without them. Prints the ratios. BENCH_ROUNDS sets the
+# number of rounds (default 5).
 #
 #   bench/setup/run.sh [BUILD-DIR]     (default build/default)
 set -euo pipefail
@@ -22,20 +23,26 @@ seconds_of() { # runs a command, prints its wall time in seconds
 }
 ratio() { echo "scale=2; $1 / $2" | bc -l; }
 fresh() { rm -rf "$work/out"; mkdir -p "$work/out"; sync; }
-# The better of three runs, each on an empty target folder.
-best_of_three() {
-  local best="" t
-  for _ in 1 2 3; do
-    fresh
-    t=$("$@")
-    if [ -z "$best" ] || [ "$(echo "$t < $best" | bc -l)" = 1 ]; then best=$t; fi
-  done
-  echo "$best"
-}
 driver_time() { "$driver" "$1" "$work/out" "$2"; }
 cp_time() { # the large file with cp, the folder of small files with cp -r
   if [ "$1" = "$work/large" ]; then seconds_of cp "$1/big.bin" "$work/out/"
   else seconds_of cp -r "$1/." "$work/out/"; fi
+}
+lower() { if [ "$(echo "$2 < $1" | bc -l)" = 1 ]; then echo "$2"; else echo "$1"; fi; }
+
+# The best of the rounds, each timing the three contenders in turn on an empty target
+# folder, so that a machine busy with other work slows all three alike.
+rounds=${BENCH_ROUNDS:-5}
+compare() {
+  local set=$1 ours=999999 bare=999999 theirs=999999
+  for _ in $(seq 1 "$rounds"); do
+    fresh; ours=$(lower "$ours" "$(driver_time "$work/$set" pump)")
+    fresh; bare=$(lower "$bare" "$(driver_time "$work/$set" bare)")
+    fresh; theirs=$(lower "$theirs" "$(cp_time "$work/$set")")
+  done
+  echo "$set: install copy ${ours}s, without pump and bar ${bare}s, cp ${theirs}s"
+  echo "$set: install copy / cp = $(ratio "$ours" "$theirs") (goal <= 2)"
+  echo "$set: pump and bar overhead = $(ratio "$ours" "$bare") (goal <= 1.05)"
 }
 
 mkdir -p "$work/large" "$work/small"
@@ -43,11 +50,4 @@ head -c 1G /dev/urandom >"$work/large/big.bin"
 for i in $(seq 1 5000); do head -c 4096 /dev/urandom >"$work/small/f$i.bin"; done
 sync
 
-for set in large small; do
-  ours=$(best_of_three driver_time "$work/$set" pump)
-  bare=$(best_of_three driver_time "$work/$set" bare)
-  theirs=$(best_of_three cp_time "$work/$set")
-  echo "$set: install copy ${ours}s, without pump and bar ${bare}s, cp ${theirs}s"
-  echo "$set: install copy / cp = $(ratio "$ours" "$theirs") (goal <= 2)"
-  echo "$set: pump and bar overhead = $(ratio "$ours" "$bare") (goal <= 1.05)"
-done
+for set in large small; do compare "$set"; done

@@ -4,6 +4,7 @@
 #include "platform/fs/path_errors.h"
 #include "platform/fs/sys.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -33,20 +34,28 @@ constexpr mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
 
 // What Windows refuses although the open itself went through: a folder opened as a file,
 // writing to a read-only file (which root could otherwise do), and a file another open
-// keeps to itself. Emptying comes last, so a file held elsewhere is never cut short.
-uint32_t CheckOpened(int fd, FileAccess access, FileShare share, FileCreation creation) {
-    auto info = sys::Fstat(fd);
-    if (!info.Ok())
-        return WinErrorFromErrno(info.Errno(), IoStep::Open);
+// keeps to itself. Emptying comes last, so a file held elsewhere is never cut short, and
+// only a file with bytes is emptied: ext4 writes back on close any file cut to nothing, so
+// cutting a file just made would turn every close into a flush.
+uint32_t CheckOpened(int fd, const struct stat& info, FileAccess access, FileShare share,
+                     FileCreation creation) {
     bool writing = access != FileAccess::Read;
-    if (S_ISDIR(info.Value().st_mode) || (writing && !(info.Value().st_mode & kWriteBits)))
+    if (S_ISDIR(info.st_mode) || (writing && !(info.st_mode & kWriteBits)))
         return ERROR_ACCESS_DENIED;
     if (auto locked = sys::Flock(fd, LockFor(share)); !locked.Ok())
         return WinErrorFromErrno(locked.Errno(), IoStep::Open);
-    if (creation == FileCreation::CreateAlways)
+    if (creation == FileCreation::CreateAlways && info.st_size > 0)
         if (auto emptied = sys::Ftruncate(fd, 0); !emptied.Ok())
             return WinErrorFromErrno(emptied.Errno(), IoStep::Write);
     return ERROR_SUCCESS;
+}
+
+// Where copy_file_range declines the pair of files rather than failing to copy: across file
+// systems, on file systems without it, or for an appending target. The bytes can still go
+// through a buffer.
+bool KernelRefuses(int errnum) {
+    return errnum == EXDEV || errnum == EINVAL || errnum == ENOSYS || errnum == EOPNOTSUPP ||
+           errnum == EBADF;
 }
 
 } // namespace
@@ -57,13 +66,18 @@ BinaryFile::~BinaryFile() {
         sys::Close(fd_);
 }
 
-BinaryFile::BinaryFile(BinaryFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+BinaryFile::BinaryFile(BinaryFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), regular_(other.regular_), device_(other.device_),
+      kernelCopyRefused_(other.kernelCopyRefused_) {}
 
 BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
     if (this != &other) {
         if (fd_ >= 0)
             sys::Close(fd_);
         fd_ = std::exchange(other.fd_, -1);
+        regular_ = other.regular_;
+        device_ = other.device_;
+        kernelCopyRefused_ = other.kernelCopyRefused_;
     }
     return *this;
 }
@@ -79,12 +93,17 @@ uint32_t BinaryFile::Open(const FilePath& path, FileAccess access, FileShare sha
     if (!opened.Ok())
         return ErrorForPath(opened.Errno(), resolved.host, IoStep::Open);
     int fd = opened.Value();
-    uint32_t refused = CheckOpened(fd, access, share, creation);
+    auto info = sys::Fstat(fd);
+    uint32_t refused = info.Ok() ? CheckOpened(fd, info.Value(), access, share, creation)
+                                 : WinErrorFromErrno(info.Errno(), IoStep::Open);
     if (refused != ERROR_SUCCESS) {
         sys::Close(fd);
         return refused;
     }
     fd_ = fd;
+    regular_ = S_ISREG(info.Value().st_mode);
+    device_ = info.Value().st_dev;
+    kernelCopyRefused_ = false;
     return ERROR_SUCCESS;
 }
 
@@ -110,6 +129,39 @@ IoResult BinaryFile::Write(std::span<const char> data) {
         written += put.Value();
     }
     return {written, ERROR_SUCCESS};
+}
+
+BlockCopy BinaryFile::CopyBlockFrom(BinaryFile& source, std::span<char> buffer) {
+    if (source.fd_ < 0)
+        return {0, ERROR_INVALID_HANDLE, ERROR_SUCCESS};
+    if (fd_ < 0)
+        return {0, ERROR_SUCCESS, ERROR_INVALID_HANDLE};
+    if (KernelCopies(source)) {
+        auto moved = sys::CopyFileRange(source.fd_, fd_, buffer.size());
+        if (moved.Ok())
+            return {moved.Value(), ERROR_SUCCESS, ERROR_SUCCESS};
+        // Nothing was moved. A refusal will repeat; any other failure is met again below,
+        // where it shows whether the read or the write failed.
+        kernelCopyRefused_ = KernelRefuses(moved.Errno());
+    }
+    return CopyThrough(source, buffer);
+}
+
+// Only between regular files of one file system: there the kernel copies (or shares) the
+// blocks itself, and a pseudo file's "end" can never be mistaken for the end of its data.
+bool BinaryFile::KernelCopies(const BinaryFile& source) const {
+    return !kernelCopyRefused_ && regular_ && source.regular_ && device_ == source.device_;
+}
+
+// One read into the buffer, then the bytes read written whole.
+BlockCopy BinaryFile::CopyThrough(BinaryFile& source, std::span<char> buffer) {
+    IoResult got = source.Read(buffer);
+    if (got.error != ERROR_SUCCESS)
+        return {0, got.error, ERROR_SUCCESS};
+    IoResult put = Write(std::span<const char>(buffer.data(), got.count));
+    if (put.error == ERROR_SUCCESS && put.count < got.count)
+        put.error = ERROR_WRITE_FAULT;
+    return {put.count, ERROR_SUCCESS, put.error};
 }
 
 uint32_t BinaryFile::Close() {

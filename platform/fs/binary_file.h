@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <sys/types.h>
 
 namespace plat::fs {
 
@@ -23,6 +24,14 @@ enum class FileCreation {
 struct IoResult {
     size_t count = 0;
     uint32_t error = 0;
+};
+
+// The outcome of copying one block between two files: the bytes that reached the target,
+// and the Windows code of the read or of the write that failed (never both).
+struct BlockCopy {
+    size_t count = 0;
+    uint32_t readError = 0;
+    uint32_t writeError = 0;
 };
 
 // A file opened for unformatted reading and writing. Closed when the object goes.
@@ -45,11 +54,26 @@ public:
     // Writes all of `data` unless the device refuses: a count below the size comes with
     // the error that stopped it (112 for a full disk).
     IoResult Write(std::span<const char> data);
+    // Copies the next block of `source`, up to `buffer.size()` bytes, to this file; both
+    // positions advance. Like a read, a block of a regular file falls short only at the
+    // source's end, and a count of 0 with no error is that end. Between regular files of one
+    // file system the kernel moves the bytes itself; otherwise, or where it refuses or
+    // fails, the block goes through `buffer`, so that a failure is told as the read's or the
+    // write's (112 for a full disk). The block is written whole: a write that stores nothing
+    // and names no error is a write fault (29).
+    BlockCopy CopyBlockFrom(BinaryFile& source, std::span<char> buffer);
     // Returns 0 or the Windows error code of the close.
     uint32_t Close();
 
 private:
+    bool KernelCopies(const BinaryFile& source) const;
+    BlockCopy CopyThrough(BinaryFile& source, std::span<char> buffer);
+
     int fd_ = -1;
+    bool regular_ = false;
+    dev_t device_ = 0;
+    // The kernel refused to copy into this file once; it will again.
+    bool kernelCopyRefused_ = false;
 };
 
 } // namespace plat::fs

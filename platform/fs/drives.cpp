@@ -2,11 +2,11 @@
 
 #include "platform/base/text.h"
 #include "platform/fs/error_codes.h"
+#include "platform/fs/folder_index.h"
 #include "platform/fs/path_errors.h"
 #include "platform/fs/sys.h"
 #include "platform/fs/win_path.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <sys/stat.h>
@@ -60,22 +60,6 @@ DriveState& Current() {
     return *State();
 }
 
-// The name in `folder` that matches `wanted`: itself if present, else the first (in sorted
-// order) that differs only in ASCII case, else `wanted` as written.
-std::string MatchComponent(const std::string& folder, const std::string& wanted) {
-    std::string exact = folder + "/" + wanted;
-    if (wanted == "." || wanted == ".." || sys::Stat(exact).Ok())
-        return wanted;
-    auto names = sys::ListDirectory(folder);
-    if (!names.Ok())
-        return wanted;
-    std::sort(names.Value().begin(), names.Value().end());
-    for (const auto& name : names.Value())
-        if (SameText(name, wanted))
-            return name;
-    return wanted;
-}
-
 struct DrivePath {
     char drive;
     std::vector<std::string> components;
@@ -96,7 +80,7 @@ std::vector<std::string> MatchOnDisk(const std::string& root,
     std::vector<std::string> matched;
     std::string folder = root;
     for (const auto& component : components) {
-        matched.push_back(MatchComponent(folder, component));
+        matched.push_back(MatchInFolder(folder, component));
         folder += (folder == "/" ? "" : "/") + matched.back();
     }
     return matched;

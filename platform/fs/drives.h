@@ -52,7 +52,8 @@ std::string GetCurrentDirectory();
 bool SetCurrentDirectory(std::string_view winPath);
 
 // A Windows path turned into a host path. Existing components are matched ignoring ASCII
-// case (an exact match first); the rest are taken as written. `error` is 3 when the drive
+// case (an exact match first, else the lowest in byte order of the names that differ only
+// in case: see MatchInFolder); the rest are taken as written. `error` is 3 when the drive
 // is not mapped, and the host path is then empty.
 struct Resolution {
     uint32_t error = 0;

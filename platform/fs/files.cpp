@@ -35,7 +35,13 @@ std::optional<std::string> HostOf(std::string_view winPath) {
     return resolved.host;
 }
 
-std::optional<mode_t> ModeOf(std::string_view winPath) {
+// An existing file or folder: its host path and mode, resolved once.
+struct Existing {
+    std::string host;
+    mode_t mode;
+};
+
+std::optional<Existing> Find(std::string_view winPath) {
     auto host = HostOf(winPath);
     if (!host)
         return std::nullopt;
@@ -44,7 +50,7 @@ std::optional<mode_t> ModeOf(std::string_view winPath) {
         Fail(ErrorForPath(info.Errno(), *host));
         return std::nullopt;
     }
-    return info.Value().st_mode;
+    return Existing{std::move(*host), info.Value().st_mode};
 }
 
 } // namespace
@@ -74,50 +80,50 @@ bool ForceDirectories(std::string_view winPath) {
 }
 
 bool DirectoryExists(std::string_view winPath) {
-    auto mode = ModeOf(winPath);
-    return mode && S_ISDIR(*mode);
+    auto found = Find(winPath);
+    return found && S_ISDIR(found->mode);
 }
 
 bool FileExists(std::string_view winPath) {
-    auto mode = ModeOf(winPath);
-    return mode && !S_ISDIR(*mode);
+    auto found = Find(winPath);
+    return found && !S_ISDIR(found->mode);
 }
 
 bool DeleteFile(std::string_view winPath) {
-    auto mode = ModeOf(winPath);
-    if (!mode)
+    auto found = Find(winPath);
+    if (!found)
         return false;
     // Windows refuses to delete a read-only file, although POSIX would allow it.
-    if (!(*mode & kWriteBits) || S_ISDIR(*mode))
+    if (!(found->mode & kWriteBits) || S_ISDIR(found->mode))
         return Fail(ERROR_ACCESS_DENIED);
-    auto host = HostOf(winPath);
-    auto removed = sys::Unlink(*host);
+    auto removed = sys::Unlink(found->host);
     if (!removed.Ok())
-        return Fail(ErrorForPath(removed.Errno(), *host));
+        return Fail(ErrorForPath(removed.Errno(), found->host));
     return true;
 }
 
 uint32_t GetFileAttributes(std::string_view winPath) {
-    auto mode = ModeOf(winPath);
-    if (!mode)
+    auto found = Find(winPath);
+    if (!found)
         return INVALID_FILE_ATTRIBUTES;
-    uint32_t attributes = ReadDosAttributes(*HostOf(winPath));
-    if (!(*mode & kWriteBits))
+    uint32_t attributes = ReadDosAttributes(found->host);
+    if (!(found->mode & kWriteBits))
         attributes |= FILE_ATTRIBUTE_READONLY;
-    if (S_ISDIR(*mode))
+    if (S_ISDIR(found->mode))
         attributes |= FILE_ATTRIBUTE_DIRECTORY;
     return attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
 }
 
 bool SetFileAttributes(std::string_view winPath, uint32_t attributes) {
-    auto mode = ModeOf(winPath);
-    if (!mode)
+    auto found = Find(winPath);
+    if (!found)
         return false;
-    std::string host = *HostOf(winPath);
-    mode_t wanted = (attributes & FILE_ATTRIBUTE_READONLY) ? (*mode & ~kWriteBits)
-                    : (*mode & kWriteBits)                 ? *mode
-                                                           : (*mode | S_IWUSR);
-    if (wanted != *mode) {
+    const std::string& host = found->host;
+    const mode_t mode = found->mode;
+    mode_t wanted = (attributes & FILE_ATTRIBUTE_READONLY) ? (mode & ~kWriteBits)
+                    : (mode & kWriteBits)                  ? mode
+                                                           : (mode | S_IWUSR);
+    if (wanted != mode) {
         auto changed = sys::Chmod(host, wanted & 07777);
         if (!changed.Ok())
             return Fail(ErrorForPath(changed.Errno(), host));

@@ -7,6 +7,7 @@
 #include <memory>
 #include <pwd.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -56,6 +57,16 @@ Result<size_t> Write(int fd, const void* data, size_t size) {
     }
 }
 
+Result<size_t> CopyFileRange(int in, int out, size_t size) {
+    for (;;) {
+        ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size, 0);
+        if (n >= 0)
+            return static_cast<size_t>(n);
+        if (errno != EINTR)
+            return Failed("copy_file_range");
+    }
+}
+
 Status Ftruncate(int fd, off_t length) {
     return Check(::ftruncate(fd, length), "ftruncate");
 }
@@ -75,6 +86,20 @@ Result<struct stat> Fstat(int fd) {
     struct stat info {};
     if (::fstat(fd, &info) < 0)
         return Failed("fstat");
+    return info;
+}
+
+Result<struct stat> Lstat(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) < 0)
+        return Failed("lstat");
+    return info;
+}
+
+Result<struct statfs> StatFs(const std::string& path) {
+    struct statfs info {};
+    if (::statfs(path.c_str(), &info) < 0)
+        return Failed("statfs");
     return info;
 }
 
@@ -116,6 +141,36 @@ Result<std::vector<std::string>> ListDirectory(const std::string& path) {
     if (errno != 0)
         return Failed("readdir");
     return names;
+}
+
+Result<int> InotifyInit() {
+    int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (fd < 0)
+        return Failed("inotify_init1");
+    return fd;
+}
+
+Result<int> InotifyAddWatch(int fd, const std::string& path, uint32_t mask) {
+    int watch = ::inotify_add_watch(fd, path.c_str(), mask);
+    if (watch < 0)
+        return Failed("inotify_add_watch");
+    return watch;
+}
+
+Status InotifyRmWatch(int fd, int watch) {
+    return Check(::inotify_rm_watch(fd, watch), "inotify_rm_watch");
+}
+
+Result<size_t> ReadAvailable(int fd, void* buffer, size_t size) {
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, size);
+        if (n >= 0)
+            return static_cast<size_t>(n);
+        if (errno == EAGAIN)
+            return size_t{0};
+        if (errno != EINTR)
+            return Failed("read");
+    }
 }
 
 Result<std::string> GetXattr(const std::string& path, const char* name) {

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <sys/types.h>
 #include <utility>
@@ -41,11 +44,17 @@ Status Close(int fd);
 // Both retry when a signal interrupts them.
 Result<size_t> Read(int fd, void* buffer, size_t size);
 Result<size_t> Write(int fd, const void* data, size_t size);
+// Moves up to `size` bytes from `in`'s position to `out`'s inside the kernel; 0 is the end
+// of `in`. Retries when a signal interrupts it.
+Result<size_t> CopyFileRange(int in, int out, size_t size);
 Status Ftruncate(int fd, off_t length);
 Status Flock(int fd, int operation);
 
 Result<struct stat> Stat(const std::string& path);
 Result<struct stat> Fstat(int fd);
+// Stat of the name itself: a symbolic link is not followed.
+Result<struct stat> Lstat(const std::string& path);
+Result<struct statfs> StatFs(const std::string& path);
 Status Access(const std::string& path, int mode);
 Status Mkdir(const std::string& path, mode_t mode);
 Status Unlink(const std::string& path);
@@ -53,6 +62,13 @@ Status Chmod(const std::string& path, mode_t mode);
 Result<struct statvfs> StatVfs(const std::string& path);
 // The names in a folder, without "." and "..".
 Result<std::vector<std::string>> ListDirectory(const std::string& path);
+
+// A non-blocking inotify instance closed on exec, a watch on a folder, and its removal.
+Result<int> InotifyInit();
+Result<int> InotifyAddWatch(int fd, const std::string& path, uint32_t mask);
+Status InotifyRmWatch(int fd, int watch);
+// What a non-blocking descriptor holds now; an empty result when nothing waits.
+Result<size_t> ReadAvailable(int fd, void* buffer, size_t size);
 
 Result<std::string> GetXattr(const std::string& path, const char* name);
 Status SetXattr(const std::string& path, const char* name, const std::string& value);

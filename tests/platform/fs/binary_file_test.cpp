@@ -129,6 +129,141 @@ TEST_F(MappedDrives, FullDiskGivesAShortWriteWithCode112) {
     EXPECT_EQ(target.Close(), 0u);
 }
 
+// The ways a block can travel: in the kernel between files of one file system, through the
+// buffer across file systems, and through the buffer where the kernel refuses (an
+// appending target).
+enum class Route { OneFileSystem, AcrossFileSystems, KernelRefuses };
+
+const char* ToString(Route route) {
+    switch (route) {
+    case Route::OneFileSystem:
+        return "one file system";
+    case Route::AcrossFileSystems:
+        return "across file systems";
+    case Route::KernelRefuses:
+        return "appending target";
+    }
+    return "?";
+}
+
+std::string Pattern(size_t size) {
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>(i * 7 + i / 4093);
+    return bytes;
+}
+
+class BlockCopyTest : public MappedDrives {
+protected:
+    static constexpr size_t kBlock = 20480;
+
+    // Opens C:\src.bin to read and the target the route asks for, on D: (a tmpfs) when
+    // the block must cross file systems.
+    void OpenPair(Route route) {
+        ASSERT_EQ(OpenToRead(source, "C:\\src.bin"), 0u);
+        if (route == Route::KernelRefuses) {
+            testing_support::WriteFile(C("dst.bin"), "");
+            ASSERT_EQ(target.Open(WindowsPath{"C:\\dst.bin"}, FileAccess::Write, FileShare::None,
+                                  FileCreation::AppendExisting),
+                      0u);
+            return;
+        }
+        ASSERT_EQ(Create(target, route == Route::OneFileSystem ? "C:\\dst.bin" : "D:\\dst.bin"),
+                  0u);
+    }
+
+    fs::path TargetOf(Route route) const {
+        return route == Route::AcrossFileSystems ? D("dst.bin") : C("dst.bin");
+    }
+
+    std::vector<char> buffer = std::vector<char>(kBlock);
+    BinaryFile source, target;
+};
+
+TEST_F(BlockCopyTest, EveryRouteKeepsTheBlocksAndTheBytes) {
+    fs_testing::TmpfsMount otherDisk(D(), 1024 * 1024);
+    if (!otherDisk.Mounted())
+        GTEST_SKIP() << otherDisk.WhyNot();
+    for (Route route : {Route::OneFileSystem, Route::AcrossFileSystems, Route::KernelRefuses}) {
+        for (size_t size : {size_t{0}, size_t{1}, kBlock, kBlock + 1, 3 * kBlock + 5}) {
+            SCOPED_TRACE(std::string(ToString(route)) + ", size " + std::to_string(size));
+            testing_support::WriteFile(C("src.bin"), Pattern(size));
+            OpenPair(route);
+            std::vector<size_t> blocks;
+            for (pf::BlockCopy moved; blocks.empty() || moved.count != 0;) {
+                moved = target.CopyBlockFrom(source, buffer);
+                ASSERT_EQ(moved.readError, 0u);
+                ASSERT_EQ(moved.writeError, 0u);
+                blocks.push_back(moved.count);
+            }
+            std::vector<size_t> expected(size / kBlock, kBlock);
+            if (size % kBlock)
+                expected.push_back(size % kBlock);
+            expected.push_back(0);
+            EXPECT_EQ(blocks, expected);
+            EXPECT_EQ(source.Close(), 0u);
+            EXPECT_EQ(target.Close(), 0u);
+            EXPECT_EQ(testing_support::ReadFile(TargetOf(route)), Pattern(size));
+        }
+    }
+}
+
+// A full tmpfs as the target, with the source on the same tmpfs (the kernel's copy) or on
+// another disk (the buffer): the write side fails with 112, and every byte counted as
+// copied is in the target.
+TEST_F(BlockCopyTest, AFullDiskIsAWriteFailureWithCode112) {
+    fs_testing::TmpfsMount small(D(), 192 * 1024);
+    if (!small.Mounted())
+        GTEST_SKIP() << small.WhyNot();
+    const std::string content = Pattern(150 * 1024);
+    for (const char* sourcePath : {"D:\\src.bin", "C:\\src.bin"}) {
+        SCOPED_TRACE(sourcePath);
+        testing_support::WriteFile(D("src.bin"), content);
+        testing_support::WriteFile(C("src.bin"), content);
+        ASSERT_EQ(OpenToRead(source, sourcePath), 0u);
+        ASSERT_EQ(Create(target, "D:\\dst.bin"), 0u);
+        pf::BlockCopy moved;
+        size_t total = 0;
+        for (int block = 0; block < 20 && moved.writeError == 0; ++block) {
+            moved = target.CopyBlockFrom(source, buffer);
+            ASSERT_EQ(moved.readError, 0u);
+            ASSERT_NE(moved.count + moved.writeError, 0u)
+                << "the disk fills before the source ends";
+            total += moved.count;
+        }
+        EXPECT_EQ(moved.writeError, pf::ERROR_DISK_FULL);
+        EXPECT_EQ(target.Close(), 0u);
+        EXPECT_EQ(testing_support::ReadFile(D("dst.bin")), content.substr(0, total));
+        source.Close();
+        fs::remove(D("dst.bin"));
+    }
+}
+
+// A failed read and a failed write come back on their own sides, with their own codes.
+TEST_F(BlockCopyTest, ReadAndWriteFailuresAreToldApart) {
+    testing_support::WriteFile(C("src.bin"), Pattern(100));
+    testing_support::WriteFile(C("dst.bin"), "");
+    // Reading a process's own memory at address 0 fails with a genuine I/O error.
+    ASSERT_EQ(source.Open(pf::HostPath{"/proc/self/mem"}, FileAccess::Read, FileShare::ReadWrite,
+                          FileCreation::OpenExisting),
+              0u);
+    ASSERT_EQ(Create(target, "C:\\dst.bin"), 0u);
+    pf::BlockCopy moved = target.CopyBlockFrom(source, buffer);
+    EXPECT_EQ(moved.readError, pf::ERROR_READ_FAULT);
+    EXPECT_EQ(moved.writeError, 0u);
+    EXPECT_EQ(moved.count, 0u);
+
+    // A target open only for reading refuses the write, in the kernel and through the buffer.
+    ASSERT_EQ(OpenToRead(source, "C:\\src.bin"), 0u);
+    ASSERT_EQ(target.Open(WindowsPath{"C:\\dst.bin"}, FileAccess::Read, FileShare::ReadWrite,
+                          FileCreation::OpenExisting),
+              0u);
+    moved = target.CopyBlockFrom(source, buffer);
+    EXPECT_EQ(moved.readError, 0u);
+    EXPECT_EQ(moved.writeError, pf::ERROR_ACCESS_DENIED);
+    EXPECT_EQ(moved.count, 0u);
+}
+
 TEST_F(MappedDrives, HostPathsOpenAsWell) {
     testing_support::WriteFile(temp / "outside.bin", "abc");
     BinaryFile file;

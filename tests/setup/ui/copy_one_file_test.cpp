@@ -47,25 +47,43 @@ protected:
         return copier.CopyOneFile(source, target);
     }
 
+    // Copies sources of sizes around the block size to `target`, whose host file is `host`:
+    // one pump per block read, the empty read that ends the copy included.
+    void ExpectEveryBlockWithOnePumpEach(const std::string& target,
+                                         const std::filesystem::path& host) {
+        struct Case {
+            size_t size;
+            int pumps;
+        };
+        const Case cases[] = {{0, 1}, {1, 2}, {20480, 2}, {20481, 3}, {3 * 20480, 4}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE("size " + std::to_string(c.size));
+            pumps = 0;
+            WritePackageFile("a.bin", Bytes(c.size));
+            EXPECT_TRUE(Copy(R"(P:\a.bin)", target));
+            EXPECT_EQ(pumps, c.pumps);
+            EXPECT_EQ(ContentOf(host), Bytes(c.size));
+            EXPECT_TRUE(ContentOf(PackageFile("a.bin"))) << "only the run deletes sources";
+            EXPECT_FALSE(state.CopyAborted);
+        }
+    }
+
     setup::InstallerState state;
 };
 
+// On one file system the kernel copies each block.
 TEST_F(CopyOneFileTest, CopiesEveryBlockWithOnePumpEach) {
-    struct Case {
-        size_t size;
-        int pumps; // one per block read, the empty read that ends the copy included
-    };
-    const Case cases[] = {{0, 1}, {1, 2}, {20480, 2}, {20481, 3}, {3 * 20480, 4}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE("size " + std::to_string(c.size));
-        pumps = 0;
-        WritePackageFile("a.bin", Bytes(c.size));
-        EXPECT_TRUE(Copy(R"(P:\a.bin)", R"(C:\dest\a.bin)"));
-        EXPECT_EQ(pumps, c.pumps);
-        EXPECT_EQ(ContentOf(OnC("dest/a.bin")), Bytes(c.size));
-        EXPECT_TRUE(ContentOf(PackageFile("a.bin"))) << "only the run deletes sources";
-        EXPECT_FALSE(state.CopyAborted);
-    }
+    ExpectEveryBlockWithOnePumpEach(R"(C:\dest\a.bin)", OnC("dest/a.bin"));
+}
+
+// Onto another file system each block goes through the copy buffer.
+TEST_F(CopyOneFileTest, CopiesEveryBlockWithOnePumpEachOntoAnotherDisk) {
+    ScopedTmpfs otherDisk(root / "t", "1m");
+    if (!otherDisk.Failure().empty())
+        GTEST_SKIP() << otherDisk.Failure();
+    fs::ScopedDriveMap withT("C=" + cDrive.string() + ";P=" + package.string() +
+                             ";T=" + (root / "t").string());
+    ExpectEveryBlockWithOnePumpEach(R"(T:\a.bin)", root / "t" / "a.bin");
 }
 
 TEST_F(CopyOneFileTest, TargetGetsTheSourceAttributesAndReplacesAReadOnlyLongerFile) {
@@ -137,23 +155,34 @@ TEST_F(CopyOneFileTest, ATargetThatCannotBeCreatedAbortsTheRun) {
     EXPECT_EQ(fs::GetFileAttributes(R"(P:\a.bin)"), kReadOnlyHidden);
 }
 
+// The full disk holds a source too (S:), which the kernel copies; one from the package on
+// another disk goes through the buffer. Either way the write fails with 112.
 TEST_F(CopyOneFileTest, AFullDiskStopsTheCopyWithTheBlocksWrittenSoFar) {
-    ScopedTmpfs small(root / "t", "64k");
+    ScopedTmpfs small(root / "t", "256k");
     if (!small.Failure().empty())
         GTEST_SKIP() << small.Failure();
+    std::filesystem::create_directories(root / "t" / "src");
     fs::ScopedDriveMap withT("C=" + cDrive.string() + ";P=" + package.string() +
-                             ";T=" + (root / "t").string());
-    WritePackageFile("big.bin", Bytes(40 * 20480));
-    dialogs.Expect(MsgDlgType::Warning,
-                   R"(Error (112) Destination Full, Could Not Write: T:\big.bin)", ModalResult::Ok);
+                             ";S=" + (root / "t" / "src").string() + ";T=" + (root / "t").string());
+    const size_t kSize = 8 * 20480;
+    testing_support::WriteFile(root / "t" / "src" / "big.bin", Bytes(kSize));
+    WritePackageFile("big.bin", Bytes(kSize));
+    for (const char* source : {R"(S:\big.bin)", R"(P:\big.bin)"}) {
+        SCOPED_TRACE(source);
+        state.CopyAborted = false;
+        dialogs.Expect(MsgDlgType::Warning,
+                       R"(Error (112) Destination Full, Could Not Write: T:\big.bin)",
+                       ModalResult::Ok);
 
-    EXPECT_FALSE(Copy(R"(P:\big.bin)", R"(T:\big.bin)"));
-    EXPECT_TRUE(state.CopyAborted);
-    auto partial = ContentOf(root / "t" / "big.bin");
-    ASSERT_TRUE(partial);
-    EXPECT_GT(partial->size(), 0u);
-    EXPECT_LT(partial->size(), 40u * 20480);
-    EXPECT_EQ(*partial, Bytes(partial->size()));
+        EXPECT_FALSE(Copy(source, R"(T:\big.bin)"));
+        EXPECT_TRUE(state.CopyAborted);
+        auto partial = ContentOf(root / "t" / "big.bin");
+        ASSERT_TRUE(partial);
+        EXPECT_GT(partial->size(), 0u);
+        EXPECT_LT(partial->size(), kSize);
+        EXPECT_EQ(*partial, Bytes(partial->size()));
+        std::filesystem::remove(root / "t" / "big.bin");
+    }
 }
 
 // Reading a process's own memory at address 0 fails with a genuine I/O error.

@@ -1,0 +1,93 @@
+// Case-insensitive matching of names that are not there yet, which goes through a folder's
+// index: changes made after the folder was indexed, by anyone, must be seen.
+#include "platform/fs/drives.h"
+#include "platform/fs/folder_index.h"
+#include "tests/platform/fs/drive_fixture.h"
+#include "tests/platform/fs/fault_makers.h"
+
+#include <functional>
+
+namespace {
+
+using fs_testing::MappedDrives;
+namespace fs = std::filesystem;
+
+std::string HostOf(const std::string& winPath) {
+    return plat::fs::ResolveWinPath(winPath).host;
+}
+
+TEST_F(MappedDrives, ChangesAfterIndexingAreSeen) {
+    fs::create_directories(C("Dir"));
+    ASSERT_EQ(HostOf("C:\\dir\\new.txt"), C("Dir/new.txt").string()) << "indexes Dir";
+    struct Step {
+        const char* change;
+        std::function<void()> make;
+        const char* query;
+        const char* expected; // below C:
+    };
+    const Step steps[] = {
+        {"created", [&] { testing_support::WriteFile(C("Dir/New.txt"), "1"); }, "C:\\dir\\NEW.TXT",
+         "Dir/New.txt"},
+        {"a lower case added", [&] { testing_support::WriteFile(C("Dir/NEW.TXT"), "2"); },
+         "C:\\dir\\nEw.txt", "Dir/NEW.TXT"},
+        {"the lower one removed", [&] { fs::remove(C("Dir/NEW.TXT")); }, "C:\\dir\\new.TXT",
+         "Dir/New.txt"},
+        {"renamed away", [&] { fs::rename(C("Dir/New.txt"), C("Dir/Other.txt")); },
+         "C:\\dir\\new.txt", "Dir/new.txt"},
+        {"renamed to", [] {}, "C:\\DIR\\other.TXT", "Dir/Other.txt"},
+        {"folder replaced",
+         [&] {
+             fs::remove_all(C("Dir"));
+             fs::create_directories(C("Dir"));
+             testing_support::WriteFile(C("Dir/Fresh.txt"), "3");
+         },
+         "C:\\dir\\FRESH.txt", "Dir/Fresh.txt"},
+        {"subfolder made", [&] { fs::create_directories(C("Dir/Sub")); }, "C:\\dir\\sub\\x",
+         "Dir/Sub/x"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.change);
+        step.make();
+        EXPECT_EQ(HostOf(step.query), C(step.expected).string());
+    }
+}
+
+TEST_F(MappedDrives, AFileSystemMountedOverAnIndexedFolderHasItsOwnNames) {
+    testing_support::WriteFile(D("Under.txt"), "x");
+    ASSERT_EQ(HostOf("D:\\mounted.txt"), D("mounted.txt").string());
+    {
+        fs_testing::TmpfsMount over(D(), 64 * 1024);
+        if (!over.Mounted())
+            GTEST_SKIP() << over.WhyNot();
+        testing_support::WriteFile(D("Mounted.txt"), "x");
+        EXPECT_EQ(HostOf("D:\\mounted.txt"), D("Mounted.txt").string());
+        EXPECT_EQ(HostOf("D:\\under.txt"), D("under.txt").string());
+    }
+    EXPECT_EQ(HostOf("D:\\mounted.txt"), D("mounted.txt").string());
+    EXPECT_EQ(HostOf("D:\\under.txt"), D("Under.txt").string());
+}
+
+// /proc gives no change notices; its folders are read each time.
+TEST_F(MappedDrives, FoldersThatCannotBeIndexedAreReadEachTime) {
+    plat::fs::ScopedDriveMap root("Z=/");
+    EXPECT_EQ(HostOf("Z:\\PROC\\Self\\STATUS"), "/proc/self/status");
+    EXPECT_EQ(plat::fs::MatchInFolder("/proc/self", "Missing"), "Missing");
+}
+
+TEST_F(MappedDrives, ManyIndexedFoldersStayCurrent) {
+    const int kFolders = 100;
+    for (int i = 0; i < kFolders; ++i) {
+        fs::create_directories(C("d" + std::to_string(i)));
+        ASSERT_EQ(HostOf("C:\\d" + std::to_string(i) + "\\x"),
+                  C("d" + std::to_string(i) + "/x").string());
+    }
+    // Backwards: the folders used last are still indexed, the first ones were dropped.
+    for (int i = kFolders - 1; i >= 0; --i) {
+        SCOPED_TRACE(i);
+        testing_support::WriteFile(C("d" + std::to_string(i) + "/X"), "x");
+        EXPECT_EQ(HostOf("C:\\d" + std::to_string(i) + "\\x"),
+                  C("d" + std::to_string(i) + "/X").string());
+    }
+}
+
+} // namespace
