@@ -4,6 +4,7 @@
 #include "platform/forms/dialogs.h"
 #include "platform/fs/binary_file.h"
 #include "platform/fs/error_codes.h"
+#include "platform/fs/exec_permission.h"
 #include "platform/fs/files.h"
 
 namespace setup {
@@ -89,7 +90,12 @@ bool FileCopier::CopyOneFile(const std::string& source, const std::string& targe
         return false;
     RestoreSourceAttributes(source, attributes);
     RestoreAttributes(target, attributes);
-    return end == CopyEnd::Complete;
+    if (end != CopyEnd::Complete)
+        return false;
+    // A program must still start once installed. Like the attributes, a permission that
+    // cannot be set is not reported: the copy itself is whole.
+    fs::CopyExecutePermission(source, target);
+    return true;
 }
 
 // The block loop, then closing both files. A Cancel served by the pump lets one more

@@ -1,7 +1,6 @@
 #include "setup/install_run.h"
 
 #include "platform/forms/dialogs.h"
-#include "platform/fs/exec_permission.h"
 #include "platform/fs/files.h"
 #include "platform/fs/win_path.h"
 #include "setup/list_file.h"
@@ -72,10 +71,6 @@ private:
         const std::string folder = *ResolveTargetFolder(entry.FolderSpec, state_.InstallDir);
         const std::string target = folder + entry.TargetName;
         const bool copied = copier_.CopyOneFile(source, target);
-        // A program must still start once installed. Like the attributes restored by the
-        // copy, a permission that cannot be set is not reported here: the copy is there.
-        if (copied)
-            plat::fs::CopyExecutePermission(source, target);
         progress_.StepIt();
         if (entry.ShortcutFlag == "1")
             CreateShortcut(state_, progress_, entry.TargetName);
