@@ -7,22 +7,12 @@
 namespace plat {
 namespace {
 
-std::optional<int> HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return std::nullopt;
-}
-
 std::optional<int32_t> ReadHex(std::string_view digits) {
     if (digits.empty())
         return std::nullopt;
     uint64_t value = 0;
     for (char c : digits) {
-        auto digit = HexDigit(c);
+        auto digit = HexDigitValue(c);
         if (!digit)
             return std::nullopt;
         value = value * 16 + static_cast<uint64_t>(*digit);
@@ -80,6 +70,16 @@ int32_t StrToInt(std::string_view text) {
 
 std::string IntToStr(int64_t value) {
     return std::to_string(value);
+}
+
+std::optional<int> HexDigitValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return std::nullopt;
 }
 
 } // namespace plat

@@ -21,4 +21,7 @@ std::string InvalidIntegerMessage(std::string_view text);
 
 std::string IntToStr(int64_t value);
 
+// The value of a hexadecimal digit in either letter case (decimal digits included).
+std::optional<int> HexDigitValue(char c);
+
 } // namespace plat

@@ -1,5 +1,6 @@
 #include "platform/net/winsock.h"
 
+#include "platform/base/numbers.h"
 #include "platform/net/last_error.h"
 #include "platform/net/resolver.h"
 
@@ -15,14 +16,9 @@ namespace {
 std::atomic<int> users{0};
 std::atomic<int> startupError{0};
 
+// A character that is no digit at all counts as one too large for any base.
 int DigitValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return 99;
+    return plat::HexDigitValue(c).value_or(99);
 }
 
 // Reads one part of an address at `pos`: decimal, octal after a leading 0, hexadecimal
