@@ -6,7 +6,10 @@
 
 namespace plat {
 
-Memo::Memo(QWidget* parent) : QPlainTextEdit(parent) {}
+Memo::Memo(QWidget* parent) : QPlainTextEdit(parent) {
+    setUndoRedoEnabled(false);
+    setMaximumBlockCount(kMaxLines);
+}
 
 void Memo::AddLine(const std::string& line) {
     if (hasNoLines_) {

@@ -130,4 +130,18 @@ TEST(Memo, ANewBoxHoldsOneEmptyLineAndAnEmptiedBoxNone) {
     EXPECT_EQ(memo.Lines(), std::vector<std::string>{"c"});
 }
 
+// A long run's box: the oldest lines leave from the top, and there is nothing to undo.
+TEST(Memo, KeepsTheLastLinesAndNoUndoHistory) {
+    constexpr int added = plat::Memo::kMaxLines + 5;
+    plat::Memo memo;
+    for (int i = 1; i <= added; ++i)
+        memo.AddLine(std::to_string(i));
+    QTest::keyClick(&memo, Qt::Key_Z, Qt::ControlModifier);
+
+    std::vector<std::string> lines = memo.Lines();
+    ASSERT_EQ(lines.size(), static_cast<size_t>(plat::Memo::kMaxLines));
+    EXPECT_EQ(lines.front(), "6");
+    EXPECT_EQ(lines.back(), std::to_string(added));
+}
+
 } // namespace
