@@ -86,8 +86,7 @@ ParsedPacket ParseRawPacket(std::span<const uint8_t> packet, const EchoExpectati
     ParsedPacket parsed;
     if (icmp[0] == ICMP_ECHOREPLY_TYPE) {
         // A raw socket sees every echo reply on the host; only ours, intact, counts.
-        if (from != expected.destination || !IsOurEcho(icmp, ICMP_ECHOREPLY_TYPE, expected, true) ||
-            InternetChecksum(icmp) != 0)
+        if (!IsOurEcho(icmp, ICMP_ECHOREPLY_TYPE, expected, true) || InternetChecksum(icmp) != 0)
             return {};
         parsed = {PacketOutcome::Reply, 0, from, 0, 0, icmp.subspan(ICMP_HEADER_SIZE)};
     } else {
@@ -100,7 +99,7 @@ ParsedPacket ParseRawPacket(std::span<const uint8_t> packet, const EchoExpectati
 
 ParsedPacket ParseDatagramPacket(std::span<const uint8_t> packet, uint32_t from,
                                  const EchoExpectation& expected) {
-    if (from != expected.destination || !IsOurEcho(packet, ICMP_ECHOREPLY_TYPE, expected, false))
+    if (!IsOurEcho(packet, ICMP_ECHOREPLY_TYPE, expected, false))
         return {};
     return {PacketOutcome::Reply, 0, from, 0, 0, packet.subspan(ICMP_HEADER_SIZE)};
 }

@@ -37,13 +37,15 @@ struct ParsedPacket {
     std::span<const uint8_t> data{}; // the echoed data of a Reply
 };
 
-// A packet read from a raw ICMP socket: IP header, then ICMP. A reply must come from the
-// destination and carry our identifier and sequence and a sound checksum; an error must
-// quote our request to the destination.
+// A packet read from a raw ICMP socket: IP header, then ICMP. A reply must carry our
+// identifier and sequence and a sound checksum, whoever sent it: as on a datagram socket,
+// an address of this host may be answered from another (0.0.0.0 from 127.0.0.1). An error
+// must quote our request to the destination.
 ParsedPacket ParseRawPacket(std::span<const uint8_t> packet, const EchoExpectation& expected);
 
 // A packet read from a datagram ICMP socket, ICMP header first, sent by `from`. The
-// kernel has already matched the identifier and checked the checksum.
+// kernel has already matched the identifier and checked the checksum; the sequence tells
+// our reply from a late one, whoever sent it.
 ParsedPacket ParseDatagramPacket(std::span<const uint8_t> packet, uint32_t from,
                                  const EchoExpectation& expected);
 

@@ -167,6 +167,20 @@ TEST(IcmpEcho, EachSocketKindEchoes) {
     }
 }
 
+// Linux delivers 0.0.0.0 to this host, which answers from 127.0.0.1; both socket kinds
+// take that reply as the kernel's datagram socket matches it, by identifier and sequence.
+TEST(IcmpEcho, TheAnyAddressIsAnsweredByLoopback) {
+    for (const auto& kind : socketKinds) {
+        SCOPED_TRACE(kind.name);
+        const std::string failure = RunInNewNetworkNamespace([&] {
+            kind.prepare();
+            ExpectReplyFrom(EchoOnce("0.0.0.0", 64, 1000), "127.0.0.1");
+        });
+        if (!failure.empty())
+            GTEST_SKIP() << failure;
+    }
+}
+
 TEST(IcmpEcho, NoAnswerTimesOutAfterTheTimeout) {
     constexpr uint32_t timeoutMs = 300;
     for (const auto& kind : socketKinds) {
