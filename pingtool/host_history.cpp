@@ -23,11 +23,20 @@ bool IsNewHost(const std::vector<std::string>& entries, std::string_view host) {
     });
 }
 
+namespace {
+
+// A host never holds a line feed, so a history written on Linux reads line by line too;
+// a FIFO or a device under the file's name fails to open rather than block the window.
+constexpr plat::fs::TextFileRules historyRules{plat::fs::BareLf::EndsLine,
+                                               plat::fs::FileKind::Regular};
+
+} // namespace
+
 void ReadHistory(const std::filesystem::path& file,
                  const std::function<void(const std::string&)>& addEntry) {
     if (!FileExists(file))
         return;
-    plat::fs::TextFile history(plat::fs::HostPath{file.string()});
+    plat::fs::TextFile history(plat::fs::HostPath{file.string()}, historyRules);
     history.Reset();
     while (!history.Eof())
         addEntry(plat::Trim(history.ReadLn()));
@@ -37,7 +46,7 @@ void ReadHistory(const std::filesystem::path& file,
 // Creating the file is not checked by itself: a failure surfaces at the first line
 // written, or at the close when there is nothing to write.
 void WriteHistory(const std::filesystem::path& file, const std::vector<std::string>& entries) {
-    plat::fs::TextFile history(plat::fs::HostPath{file.string()});
+    plat::fs::TextFile history(plat::fs::HostPath{file.string()}, historyRules);
     history.TryRewrite();
     for (const std::string& entry : entries)
         history.WriteLn(plat::Trim(entry));

@@ -54,8 +54,11 @@ void TPingTstForm::ChooseLogFile() {
     pnlStatus->setToolTip(plat::ToQ(plat::LowerCase(state_.LogFileName)));
 }
 
+// Only a regular file is opened: a FIFO or a device picked in the chooser would block the
+// window or swallow the results.
 void TPingTstForm::OpenLogFile() {
-    state_.LogFile.Assign(plat::fs::HostPath{state_.LogFileName});
+    state_.LogFile.Assign(plat::fs::HostPath{state_.LogFileName},
+                          {.kind = plat::fs::FileKind::Regular});
     bool overwrite = true;
     if (FileExists(state_.LogFileName)) {
         plat::MessageBeep(0);

@@ -13,7 +13,9 @@
 namespace plat::fs {
 namespace {
 
-int OpenFlags(FileAccess access, FileCreation creation) {
+// O_NONBLOCK keeps the open of a FIFO or a device from waiting for its other end; it
+// changes nothing for the reads and writes of a regular file.
+int OpenFlags(FileAccess access, FileCreation creation, FileKind kind) {
     int flags = access == FileAccess::Read    ? O_RDONLY
                 : access == FileAccess::Write ? O_WRONLY
                                               : O_RDWR;
@@ -21,6 +23,8 @@ int OpenFlags(FileAccess access, FileCreation creation) {
         flags |= O_CREAT;
     if (creation == FileCreation::AppendExisting)
         flags |= O_APPEND;
+    if (kind == FileKind::Regular)
+        flags |= O_NONBLOCK;
     return flags;
 }
 
@@ -83,19 +87,24 @@ BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
 }
 
 uint32_t BinaryFile::Open(const FilePath& path, FileAccess access, FileShare share,
-                          FileCreation creation) {
+                          FileCreation creation, FileKind kind) {
     if (fd_ >= 0)
         Close();
     Resolution resolved = ResolveFilePath(path);
     if (resolved.error != ERROR_SUCCESS)
         return resolved.error;
-    auto opened = sys::Open(resolved.host, OpenFlags(access, creation), 0666);
+    auto opened = sys::Open(resolved.host, OpenFlags(access, creation, kind), 0666);
+    // A FIFO without a reader refuses a writer that will not wait.
+    if (!opened.Ok() && kind == FileKind::Regular && opened.Errno() == ENXIO)
+        return ERROR_ACCESS_DENIED;
     if (!opened.Ok())
         return ErrorForPath(opened.Errno(), resolved.host, IoStep::Open);
     int fd = opened.Value();
     auto info = sys::Fstat(fd);
-    uint32_t refused = info.Ok() ? CheckOpened(fd, info.Value(), access, share, creation)
-                                 : WinErrorFromErrno(info.Errno(), IoStep::Open);
+    uint32_t refused = !info.Ok() ? WinErrorFromErrno(info.Errno(), IoStep::Open)
+                       : kind == FileKind::Regular && !S_ISREG(info.Value().st_mode)
+                           ? ERROR_ACCESS_DENIED
+                           : CheckOpened(fd, info.Value(), access, share, creation);
     if (refused != ERROR_SUCCESS) {
         sys::Close(fd);
         return refused;

@@ -19,6 +19,13 @@ enum class FileCreation {
     AppendExisting, // the file must exist; every write goes to its end
 };
 
+// What an open accepts. A FIFO or a device under a file's name would block its open or its
+// reads, which a file the user names in place of a document must never do.
+enum class FileKind {
+    Any,
+    Regular, // anything else fails to open with 5, access denied, and never blocks
+};
+
 // The outcome of one read or write: the bytes moved and 0, or the bytes moved before a
 // failure and its Windows error code.
 struct IoResult {
@@ -46,7 +53,8 @@ public:
 
     // Returns 0 or the Windows error code (2, 3, 5, 32, …). A file already open here is
     // closed first.
-    uint32_t Open(const FilePath& path, FileAccess access, FileShare share, FileCreation creation);
+    uint32_t Open(const FilePath& path, FileAccess access, FileShare share, FileCreation creation,
+                  FileKind kind = FileKind::Any);
     bool IsOpen() const { return fd_ >= 0; }
 
     // Reads up to `buffer.size()` bytes; a count of 0 with no error is the end of the file.

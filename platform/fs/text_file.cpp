@@ -27,8 +27,9 @@ TextFile::~TextFile() {
         TryClose();
 }
 
-void TextFile::Assign(FilePath path) {
+void TextFile::Assign(FilePath path, TextFileRules rules) {
     path_ = std::move(path);
+    rules_ = rules;
 }
 
 uint32_t TextFile::OpenAs(Mode mode, FileAccess access, FileCreation creation) {
@@ -37,7 +38,7 @@ uint32_t TextFile::OpenAs(Mode mode, FileAccess access, FileCreation creation) {
     buffer_.clear();
     position_ = 0;
     ended_ = false;
-    openError_ = file_.Open(path_, access, FileShare::ReadWrite, creation);
+    openError_ = file_.Open(path_, access, FileShare::ReadWrite, creation, rules_.kind);
     if (openError_ == ERROR_SUCCESS)
         mode_ = mode;
     return openError_;
@@ -82,8 +83,10 @@ uint32_t TextFile::TryReadLn(std::string& line) {
             continue;
         }
         auto start = buffer_.begin() + static_cast<long>(position_);
-        auto stop =
-            std::find_if(start, buffer_.end(), [](char c) { return c == '\r' || c == kCtrlZ; });
+        const bool lfEnds = rules_.bareLf == BareLf::EndsLine;
+        auto stop = std::find_if(start, buffer_.end(), [lfEnds](char c) {
+            return c == '\r' || c == kCtrlZ || (lfEnds && c == '\n');
+        });
         line.append(start, stop);
         position_ = static_cast<size_t>(stop - buffer_.begin());
         if (stop == buffer_.end())
@@ -93,6 +96,8 @@ uint32_t TextFile::TryReadLn(std::string& line) {
             break;
         }
         ++position_;
+        if (*stop == '\n')
+            return ERROR_SUCCESS;
         bool atEnd = false;
         uint32_t error = TryEof(atEnd);
         if (error == ERROR_SUCCESS && !atEnd && buffer_[position_] == '\n')

@@ -7,8 +7,20 @@
 
 namespace plat::fs {
 
+enum class BareLf {
+    Text,     // the platform's rule
+    EndsLine, // for files whose lines never hold an LF: one written on Linux still reads
+};
+
+// Where an owner departs from the platform's rules for its file.
+struct TextFileRules {
+    BareLf bareLf = BareLf::Text;
+    FileKind kind = FileKind::Any; // what the openings accept
+};
+
 // A text file read and written line by line. Reading: a CR ends a line and an LF right
-// after it belongs to the same line end; a bare LF is text; the file ends at its physical
+// after it belongs to the same line end; a bare LF is text unless the rules make it a line
+// end; the file ends at its physical
 // end or at the first Ctrl-Z; reading past the end yields empty lines. Writing ends each
 // line with CR LF.
 //
@@ -20,14 +32,15 @@ namespace plat::fs {
 class TextFile {
 public:
     TextFile() = default;
-    explicit TextFile(FilePath path) : path_(std::move(path)) {}
+    explicit TextFile(FilePath path, TextFileRules rules = {})
+        : path_(std::move(path)), rules_(rules) {}
     // A file still open is closed; a failure then has nobody left to hear it.
     ~TextFile();
     TextFile(const TextFile&) = delete;
     TextFile& operator=(const TextFile&) = delete;
 
-    // Names the file the next opening opens.
-    void Assign(FilePath path);
+    // Names the file the next opening opens, and the rules it is read and opened by.
+    void Assign(FilePath path, TextFileRules rules = {});
 
     uint32_t TryReset();   // open an existing file for reading
     uint32_t TryRewrite(); // create the file, or empty it, for writing
@@ -63,6 +76,7 @@ private:
     uint32_t WriteOut();
 
     FilePath path_;
+    TextFileRules rules_;
     BinaryFile file_;
     Mode mode_ = Mode::Closed;
     uint32_t openError_ = 0;

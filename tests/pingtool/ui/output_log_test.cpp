@@ -19,6 +19,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -120,6 +121,22 @@ TEST_F(OutputLog, AFileThatCannotBeCreatedLeavesTheBoxCheckedAndLoggingOff) {
     EXPECT_TRUE(window.form.CheckOutputFile->isChecked());
     EXPECT_FALSE(window.state.LogEnabled);
     window.form.CheckOutputFile->setChecked(false); // nothing open, nothing to report
+    EXPECT_FALSE(window.state.LogEnabled);
+}
+
+// A FIFO picked as the log would block the window until a reader came; it is refused like
+// a file that cannot be opened.
+TEST_F(OutputLog, AFifoIsRefusedAndNeverBlocks) {
+    ASSERT_EQ(::mkfifo(LogPath().c_str(), 0644), 0);
+    HostprobeWindow window(folder.Path());
+    window.Show();
+    chooser.Answer(LogPath());
+    dialogs.Expect(MsgDlgType::Confirmation, overwriteQuestion, ModalResult::No);
+    dialogs.Expect(MsgDlgType::Error, "File access denied", ModalResult::Ok);
+
+    window.form.CheckOutputFile->setChecked(true);
+
+    EXPECT_TRUE(window.form.CheckOutputFile->isChecked());
     EXPECT_FALSE(window.state.LogEnabled);
 }
 
