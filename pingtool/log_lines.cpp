@@ -3,9 +3,7 @@
 #include "pingtool/product_texts.h"
 #include "platform/base/text.h"
 #include "platform/forms/qtext.h"
-
-#include <QDateTime>
-#include <QLocale>
+#include "platform/fs/local_time.h"
 
 namespace pingtool {
 namespace {
@@ -43,14 +41,12 @@ std::string ShortFileName(std::string_view name) {
 }
 
 std::string LocalDateTimeText() {
-    QLocale locale = QLocale::system();
-    QDateTime now = QDateTime::currentDateTime();
-    return plat::FromQ(locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-                       locale.toString(now.time(), QLocale::LongFormat));
+    return plat::FromQ(
+        plat::fs::ShortDateLongTimeText(QDateTime::currentDateTime(), QLocale::system()));
 }
 
 std::string LocalTimeText() {
-    return plat::FromQ(QLocale::system().toString(QTime::currentTime(), QLocale::LongFormat));
+    return plat::FromQ(plat::fs::LongTimeText(QTime::currentTime(), QLocale::system()));
 }
 
 } // namespace pingtool

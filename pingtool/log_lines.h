@@ -25,7 +25,7 @@ std::string ShortFileName(std::string_view name);
 
 // The user's short date and long time, as the header's "Started" line shows them.
 std::string LocalDateTimeText();
-// The user's long time of day, as each result line ends.
+// The user's long time of day, without a time zone, as each result line ends.
 std::string LocalTimeText();
 
 } // namespace pingtool
