@@ -16,16 +16,37 @@ bool MayCreate(QWidget* dialog, const QString& path) {
     return QMessageBox::question(dialog, dialog->windowTitle(), text) == QMessageBox::Yes;
 }
 
+// The platform matches a pattern "X.*" also against "X", a name without a dot counting as
+// one that ends in a dot, so "*.*" lists every file; Qt matches it only against names that
+// hold a dot. Each such pattern therefore goes to Qt with its dotless form beside it.
+QString QtPatterns(const std::string& patterns) {
+    QStringList qtPatterns;
+    for (const QString& pattern : plat::ToQ(patterns).split(QLatin1Char(';'))) {
+        qtPatterns << pattern;
+        if (pattern.endsWith(QLatin1String(".*")))
+            qtPatterns << pattern.chopped(2);
+    }
+    return qtPatterns.join(QLatin1Char(' '));
+}
+
+// Qt takes a filter's patterns from the last brackets of its line and, with the details
+// hidden, shows what comes before them: the description exactly as given.
+QString QtNameFilter(const FileFilter& filter) {
+    return plat::ToQ(filter.description) + QStringLiteral(" (") + QtPatterns(filter.patterns) +
+           QLatin1Char(')');
+}
+
 class QtOpenDialog : public OpenDialogBackend {
 public:
     std::optional<std::string> Execute(const OpenFileRequest& request) override {
         QFileDialog dialog;
         dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setOption(QFileDialog::HideNameFilterDetails);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(request.createPrompt ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
         QStringList names;
         for (const FileFilter& filter : request.filters)
-            names << plat::ToQ(filter.description);
+            names << QtNameFilter(filter);
         dialog.setNameFilters(names);
         if (request.selectedFilter < static_cast<size_t>(names.size()))
             dialog.selectNameFilter(names[static_cast<qsizetype>(request.selectedFilter)]);

@@ -1,0 +1,82 @@
+// The open-file chooser as Qt shows it: the filters the ping tool asks for, read from the
+// real dialog offscreen.
+#include "pingtool/open_dialog.h"
+#include "platform/forms/qtext.h"
+#include "tests/support/temp_dir.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QListView>
+#include <QSignalSpy>
+#include <QTimer>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing_support::TempDir;
+using testing_support::WriteFile;
+
+// What the chooser showed: the filter selected and the names listed.
+struct ChooserView {
+    std::string filter;
+    std::vector<std::string> listed;
+};
+
+// Opens the real chooser on `folder` with the log file's filters, the one at `filterIndex`
+// selected, reads what it shows once the folder is loaded, and cancels it.
+ChooserView ShowChooser(const std::filesystem::path& folder, size_t filterIndex) {
+    ChooserView seen;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* model = dialog->findChild<QFileSystemModel*>();
+        auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
+        ASSERT_TRUE(model && view);
+        QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
+        dialog->setDirectory(plat::ToQ(folder.string()));
+        if (loaded.isEmpty()) {
+            EXPECT_TRUE(loaded.wait(5000)) << "the folder never loaded";
+        }
+        auto* filters = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        seen.filter = plat::FromQ(filters->currentText());
+        for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
+            seen.listed.push_back(
+                plat::FromQ(view->model()->index(row, 0, view->rootIndex()).data().toString()));
+        std::sort(seen.listed.begin(), seen.listed.end());
+        dialog->reject();
+    });
+    pingtool::TOpenDialog chooser;
+    chooser.Filter = "Text files (*.txt)|*.txt|All files (*.*)|*.*";
+    chooser.FilterIndex = filterIndex;
+    chooser.CreatePrompt = true;
+    EXPECT_FALSE(chooser.Execute());
+    return seen;
+}
+
+// "*.*" means every file, names without a dot included; the descriptions show as given.
+TEST(OpenDialog, EachFilterListsItsFiles) {
+    TempDir folder;
+    for (const char* name : {"results", "ping-log", "pings.txt", "trace.log"})
+        WriteFile(folder / name, "");
+    struct Case {
+        size_t filterIndex;
+        std::string shown;
+        std::vector<std::string> listed;
+    };
+    const Case cases[] = {
+        {1, "Text files (*.txt)", {"pings.txt"}},
+        {2, "All files (*.*)", {"ping-log", "pings.txt", "results", "trace.log"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filterIndex);
+        ChooserView seen = ShowChooser(folder.Path(), c.filterIndex);
+        EXPECT_EQ(seen.filter, c.shown);
+        EXPECT_EQ(seen.listed, c.listed);
+    }
+}
+
+} // namespace
