@@ -5,10 +5,13 @@
 #include "pingtool/log_lines.h"
 #include "pingtool/output_lines.h"
 #include "pingtool/splash_form.h"
+#include "platform/base/text.h"
 #include "platform/forms/application.h"
 #include "platform/forms/beep.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/memo.h"
+#include "platform/forms/one_line.h"
+#include "platform/forms/paint.h"
 #include "platform/forms/qtext.h"
 
 #include <QCheckBox>
@@ -43,6 +46,7 @@ QComboBox* EditableCombo(QWidget* parent, const char* text, const char* hint) {
     // Without a completer Qt leaves the typed text alone: it would otherwise swap a text
     // that matches an item but for letter case ("infinite") for that item on leaving.
     combo->setCompleter(nullptr);
+    plat::KeepToOneLine(combo->lineEdit());
     combo->setEditText(QString::fromLatin1(text));
     combo->setToolTip(QString::fromLatin1(hint));
     return combo;
@@ -299,7 +303,7 @@ void TPingTstForm::RunClimbRounds() {
     try {
         const int climbRounds = state_.ClimbCount;
         for (int i = 1; i <= climbRounds && !stopRequested_; ++i) {
-            PingButton->setEnabled(false);
+            EnableRunButton(PingButton, false);
             CancelButton->setEnabled(true);
             RunRepeatRounds(i);
             if (!HasLetters(state_.CurrentHost) && state_.ClimbCount > 1)
@@ -328,9 +332,10 @@ void TPingTstForm::RunRepeatRounds(int climbRound) {
 }
 
 // Starts the round's lookup and waits for it, keeping the window alive meanwhile, so that
-// every round of a run on a name shows its own host line and sends its own echo.
+// every round of a run on a name shows its own host line and sends its own echo. The
+// lookup gets the host without the blanks around it; the lines show it as typed.
 void TPingTstForm::LookUpCurrentHost() {
-    Ping1->LookupHost(state_.CurrentHost);
+    Ping1->LookupHost(plat::Trim(state_.CurrentHost));
     WaitForLookup();
 }
 
@@ -343,7 +348,15 @@ void TPingTstForm::EndRun() {
     runInProgress_ = false;
     stopRequested_ = false;
     PingButton->setEnabled(true);
-    CancelButton->setEnabled(false);
+    EnableRunButton(CancelButton, false);
+}
+
+// Qt hands the focus of a button being disabled to the next field, whose exit check would
+// then fire at some later move; the host box takes it instead.
+void TPingTstForm::EnableRunButton(QPushButton* button, bool enabled) {
+    if (!enabled && focusWidget() == button)
+        HostCombo->setFocus();
+    button->setEnabled(enabled);
 }
 
 void TPingTstForm::CancelButtonClick() {
@@ -363,8 +376,8 @@ void TPingTstForm::ExitVelto1Click() {
 void TPingTstForm::Ping1DnsLookupDone(plat::TObject*, uint16_t Error) {
     if (tearingDown_)
         return;
-    CancelButton->setEnabled(false);
-    PingButton->setEnabled(!runInProgress_);
+    EnableRunButton(CancelButton, false);
+    EnableRunButton(PingButton, !runInProgress_);
     if (Error != 0) {
         DisplayMemo->AddLine(UnknownHostLine(HostBoxText()));
         if (state_.LogEnabled)
@@ -381,9 +394,12 @@ void TPingTstForm::Ping1DnsLookupDone(plat::TObject*, uint16_t Error) {
     }
 }
 
+// The echo blocks the window until its reply or time-out: what the run has shown so far,
+// lines and buttons, goes on screen first.
 void TPingTstForm::Ping1EchoRequest(plat::TObject*) {
     DisplayMemo->AddLine(
         SendingLine(Ping1->Size(), Ping1->ResolvedName(), Ping1->ResolvedAddress()));
+    plat::PaintPending(this);
 }
 
 void TPingTstForm::Ping1EchoReply(plat::TObject*, int32_t Error) {

@@ -139,6 +139,7 @@ private:
     void LookUpCurrentHost();
     void WaitForLookup();
     void EndRun();
+    void EnableRunButton(QPushButton* button, bool enabled);
     std::string HostBoxText() const;
 
     RunState& state_;

@@ -6,6 +6,7 @@
 #include "tests/support/recorders.h"
 #include "tests/support/temp_dir.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
@@ -118,6 +119,19 @@ TEST_F(LoopbackWindow, PingingLocalhostResolvesItWithoutBlocking) {
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[1], "  Host 'localhost' is 127.0.0.1");
     EXPECT_THAT(lines[3], StartsWith("  Received 56 bytes from 127.0.0.1 in "));
+}
+
+// The lookup works on the host without the blanks around it; every line shows it as typed.
+TEST_F(LoopbackWindow, BlanksAroundTheHostAreLeftOutOfTheLookupOnly) {
+    for (const char* host : {" 127.0.0.1 ", "  localhost"}) {
+        SCOPED_TRACE(host);
+        Ping(host);
+        auto lines = Lines();
+        ASSERT_EQ(lines.size(), 4u);
+        EXPECT_EQ(lines[0], "  Resolving host '" + std::string(host) + "'");
+        EXPECT_EQ(lines[1], "  Host '" + std::string(host) + "' is 127.0.0.1");
+        EXPECT_THAT(lines[3], StartsWith("  Received 56 bytes from 127.0.0.1 in "));
+    }
 }
 
 TEST_F(MainWindow, EmptyHostDoesNothing) {
@@ -255,6 +269,71 @@ TEST_F(MainWindow, ClosingTheWindowEndsARun) {
     Ping("192.0.2.1");
     EXPECT_EQ(icmp.Requests().size(), 2u);
     EXPECT_FALSE(window->isVisible());
+}
+
+// True when the keyboard focus of the window is in `control` (an edit box inside it too).
+bool HasFocus(QWidget* control) {
+    QWidget* focused = control->window()->focusWidget();
+    return focused == control || control->isAncestorOf(focused);
+}
+
+// A run that disables the button holding the focus gives the focus to the host box, not to
+// the next field, whose exit check would fire later.
+TEST_F(MainWindow, DisablingTheFocusedButtonFocusesTheHostBox) {
+    QApplication::setActiveWindow(window.get());
+    window->PingButton->setFocus();
+    bool hostFocusedDuringEcho = false;
+    icmp.OnEcho = [&](const auto&) {
+        hostFocusedDuringEcho = HasFocus(window->HostCombo);
+    };
+    Ping("192.0.2.1");
+    EXPECT_TRUE(hostFocusedDuringEcho) << "Ping was disabled";
+
+    WhenLookupPending([&] {
+        window->CancelButton->setFocus();
+        window->CancelButton->click();
+    });
+    Ping("slow.test");
+    EXPECT_TRUE(HasFocus(window->HostCombo)) << "Cancel was disabled";
+}
+
+// Records, at each paint of the output box and of Cancel, what they showed.
+class PaintRecorder : public QObject {
+public:
+    PaintRecorder(pingtool::TPingTstForm& window) : window_(window) {
+        window.DisplayMemo->viewport()->installEventFilter(this);
+        window.CancelButton->installEventFilter(this);
+    }
+    size_t memoLines = 0;
+    bool cancelEnabled = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            if (watched == window_.CancelButton)
+                cancelEnabled = window_.CancelButton->isEnabled();
+            else
+                memoLines = window_.DisplayMemo->Lines().size();
+        }
+        return false;
+    }
+
+private:
+    pingtool::TPingTstForm& window_;
+};
+
+// The echo blocks the window; the lines and button states before it are painted first.
+TEST_F(MainWindow, WhatARoundShowsIsPaintedBeforeTheEchoBlocks) {
+    PaintRecorder painted(*window);
+    size_t linesPaintedDuringEcho = 0;
+    bool cancelPaintedEnabledDuringEcho = true;
+    icmp.OnEcho = [&](const auto&) {
+        linesPaintedDuringEcho = painted.memoLines;
+        cancelPaintedEnabledDuringEcho = painted.cancelEnabled;
+    };
+    Ping("192.0.2.1");
+    EXPECT_EQ(linesPaintedDuringEcho, 3u) << "resolving, host and sending lines";
+    EXPECT_FALSE(cancelPaintedEnabledDuringEcho);
 }
 
 TEST_F(MainWindow, ALookupThatCannotStartRestoresTheButtons) {

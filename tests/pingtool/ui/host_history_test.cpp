@@ -1,3 +1,4 @@
+#include "platform/forms/memo.h"
 #include "platform/net/testing/scripted_icmp.h"
 #include "platform/net/testing/scripted_resolver.h"
 #include "tests/pingtool/ui/hostprobe_window.h"
@@ -5,10 +6,15 @@
 #include "tests/support/temp_dir.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/fsuid.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -51,9 +57,10 @@ TEST_F(HostHistory, BlanksAroundAHostStayInTheListButNotInTheFile) {
         scripted::ScriptedResolver resolver;
         HostprobeWindow window(folder.Path());
         window.Show();
-        LookupAnswer found(resolver, " a.example\t", "192.0.2.5");
-        window.Ping(" a.example\t");
-        EXPECT_EQ(window.HostEntries(), Entries{" a.example\t"});
+        LookupAnswer found(resolver, "a.example", "192.0.2.5");
+        window.Ping(" a.example  ");
+        EXPECT_TRUE(found.Answered()) << "the lookup gets the host without its blanks";
+        EXPECT_EQ(window.HostEntries(), Entries{" a.example  "});
         EXPECT_EQ(ReadFile(HistoryFile()), "a.example\r\n");
     }
     HostprobeWindow restarted(folder.Path());
@@ -103,6 +110,35 @@ TEST_F(HostHistory, BlankLinesSurviveARoundTrip) {
     window.Ping("127.0.0.1");
 
     EXPECT_EQ(ReadFile(HistoryFile()), "a.example\r\n\r\nb.example\r\n127.0.0.1\r\n");
+}
+
+// A history written on Linux, LF alone ending its lines, loads one host per line; the
+// next save writes CR LF.
+TEST_F(HostHistory, ALineFeedAloneEndsALine) {
+    WriteFile(HistoryFile(), "a.example\nb.example\n\nc.example\r\n");
+    HostprobeWindow window(folder.Path());
+    window.Show();
+    EXPECT_EQ(window.HostEntries(), (Entries{"a.example", "b.example", "", "c.example"}));
+
+    window.Ping("127.0.0.1");
+
+    EXPECT_EQ(ReadFile(HistoryFile()), "a.example\r\nb.example\r\n\r\nc.example\r\n127.0.0.1\r\n");
+}
+
+// A pasted second line never reaches the lookup, the output or the file.
+TEST_F(HostHistory, APastedLineBreakForgesNoEntry) {
+    HostprobeWindow window(folder.Path());
+    window.Show();
+    QApplication::clipboard()->setText("127.0.0.1\nphantom.example\n");
+    window.form.HostCombo->clearEditText();
+    window.form.HostCombo->lineEdit()->paste();
+
+    window.form.PingButton->click();
+
+    EXPECT_EQ(window.HostText(), "127.0.0.1");
+    EXPECT_EQ(window.HostEntries(), Entries{"127.0.0.1"});
+    EXPECT_EQ(ReadFile(HistoryFile()), "127.0.0.1\r\n");
+    EXPECT_EQ(window.form.DisplayMemo->Lines().at(0), "  Resolving host '127.0.0.1'");
 }
 
 TEST_F(HostHistory, ClearLeavesAnEmptyFileAndAnEmptyBox) {
@@ -162,6 +198,22 @@ TEST_F(HostHistory, AFileThatCannotBeOpenedShowsTheErrorAndTheProgramGoesOn) {
     window.Show();
 
     EXPECT_EQ(window.HostEntries(), Entries{});
+    EXPECT_TRUE(window.form.isVisible());
+}
+
+// Something that is not a file under the history's name: a FIFO would block the open
+// until a writer came. It is refused like a file that cannot be opened, for reading at
+// start and for writing after a lookup.
+TEST_F(HostHistory, AFifoIsRefusedAndNeverBlocks) {
+    ASSERT_EQ(::mkfifo(HistoryFile().c_str(), 0644), 0);
+    dialogs.Expect(MsgDlgType::Error, "File access denied", ModalResult::Ok);
+    dialogs.Expect(MsgDlgType::Error, "File access denied", ModalResult::Ok);
+    HostprobeWindow window(folder.Path());
+
+    window.Show();
+    window.Ping("127.0.0.1");
+
+    EXPECT_EQ(window.HostEntries(), Entries{"127.0.0.1"});
     EXPECT_TRUE(window.form.isVisible());
 }
 
