@@ -7,6 +7,7 @@
 #include "tests/platform/fs/drive_fixture.h"
 #include "tests/platform/fs/fault_makers.h"
 
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -72,6 +73,36 @@ TEST_F(MappedDrives, LineRules) {
         EXPECT_TRUE(file.Eof());
         file.Close();
     }
+}
+
+// An owner whose lines never hold an LF reads a bare LF as a line end too.
+TEST_F(MappedDrives, LineRulesWhereABareLfEndsALine) {
+    const std::pair<const char*, Lines> cases[] = {
+        {"a\nb\n", {"a", "b"}},     {"a\r\nb\nc", {"a", "b", "c"}}, {"a\n\nb", {"a", "", "b"}},
+        {"a\n\rb", {"a", "", "b"}}, {"a\rb\r", {"a", "b"}},
+    };
+    for (const auto& [bytes, lines] : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(bytes)));
+        testing_support::WriteFile(C("list.txt"), bytes);
+        pf::TextFile file(pf::WindowsPath{"C:\\LIST.TXT"}, {.bareLf = pf::BareLf::EndsLine});
+        file.Reset();
+        EXPECT_EQ(ReadAll(file), lines);
+        file.Close();
+    }
+}
+
+// A FIFO would block an open until its other end came; a file that takes only regular
+// files refuses it at once, for reading and for writing.
+TEST_F(MappedDrives, OnlyRegularFilesOpenWhereAsked) {
+    ASSERT_EQ(::mkfifo(C("pipe").c_str(), 0644), 0);
+    pf::TextFile file(pf::WindowsPath{"C:\\pipe"}, {.kind = pf::FileKind::Regular});
+    EXPECT_EQ(file.TryReset(), pf::ERROR_ACCESS_DENIED);
+    EXPECT_EQ(file.TryRewrite(), pf::ERROR_ACCESS_DENIED);
+    EXPECT_EQ(file.TryAppend(), pf::ERROR_ACCESS_DENIED);
+    testing_support::WriteFile(C("plain.txt"), "x\r\n");
+    file.Assign(pf::WindowsPath{"C:\\plain.txt"}, {.kind = pf::FileKind::Regular});
+    file.Reset();
+    EXPECT_EQ(file.ReadLn(), "x");
 }
 
 TEST_F(MappedDrives, WritingEndsLinesWithCrLf) {
