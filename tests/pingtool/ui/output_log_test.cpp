@@ -7,6 +7,7 @@
 #include "platform/net/testing/scripted_resolver.h"
 #include "tests/pingtool/ui/hostprobe_window.h"
 #include "tests/support/recorders.h"
+#include "tests/support/shown_text.h"
 #include "tests/support/temp_dir.h"
 
 #include <QCheckBox>
@@ -99,7 +100,7 @@ TEST_F(OutputLog, FirstUseBeepsAndChoosesAFileThatGetsAHeader) {
     EXPECT_TRUE(window.state.LogEnabled);
     EXPECT_TRUE(window.form.btnBrowseFile->isEnabled());
     EXPECT_EQ(plat::FromQ(window.form.pnlStatus->text()), pingtool::ShortFileName(LogPath()));
-    EXPECT_EQ(plat::FromQ(window.form.pnlStatus->toolTip()), plat::LowerCase(LogPath()));
+    EXPECT_EQ(testing_support::ToolTipAsShown(window.form.pnlStatus), plat::LowerCase(LogPath()));
 
     window.form.CheckOutputFile->setChecked(false);
     EXPECT_FALSE(window.state.LogEnabled);
