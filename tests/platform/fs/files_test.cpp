@@ -5,7 +5,7 @@
 #include "tests/platform/fs/drive_fixture.h"
 #include "tests/platform/fs/fault_makers.h"
 
-#include <pwd.h>
+#include <cstdio>
 #include <sys/fsuid.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -185,11 +185,27 @@ TEST_F(MappedDrives, FreeSpaceOfMappedDrives) {
     }
 }
 
+// The user's name as `id` tells it, from another process.
+std::string NameFromId() {
+    std::string name;
+    if (FILE* id = popen("id -un", "r")) {
+        char line[256] = {};
+        if (fgets(line, sizeof line, id))
+            name = line;
+        pclose(id);
+    }
+    if (!name.empty() && name.back() == '\n')
+        name.pop_back();
+    return name;
+}
+
 TEST(SystemFacts, WindowsFolderUserAndProgramFolder) {
     EXPECT_EQ(pf::GetWindowsDirectory(), "C:\\WINDOWS");
-    EXPECT_EQ(pf::GetUserName(), std::string(getpwuid(geteuid())->pw_name));
-    fs::path self = fs::read_symlink("/proc/self/exe");
-    EXPECT_EQ(pf::ProgramFolder(), self.parent_path().string() + "/");
+    const std::string user = NameFromId();
+    ASSERT_FALSE(user.empty()) << "id -un told no name";
+    EXPECT_EQ(pf::GetUserName(), user);
+    // Where the build put this program.
+    EXPECT_EQ(pf::ProgramFolder(), TEST_PROGRAM_FOLDER);
 }
 
 } // namespace
