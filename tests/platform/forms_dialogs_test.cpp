@@ -72,16 +72,18 @@ TEST(QtMessageBoxes, ClosingFromTheTitleBarIsNoAnswer) {
     }
 }
 
-TEST(StandardErrorBox, AnExceptionLeavingAHandlerIsShownAndStopsThere) {
+TEST(StandardErrorBox, AnExceptionLeavingAHandlerIsShownAndTheProgramGoesOn) {
     testing_support::DialogRecorder dialogs;
-    dialogs.Expect(MsgDlgType::Error, "it broke", ModalResult::Ok);
-    bool after = false;
+    dialogs.Expect(MsgDlgType::Error, "it broke", ModalResult::Ok)
+        .Expect(MsgDlgType::Error, "it broke", ModalResult::Ok);
+    int runs = 0;
     auto handler = plat::Guarded([&] {
+        ++runs;
         throw plat::Exception("it broke");
-        after = true;
     });
-    handler();
-    EXPECT_FALSE(after);
+    EXPECT_NO_THROW(handler());
+    EXPECT_NO_THROW(handler()) << "the handler stays connected after its error";
+    EXPECT_EQ(runs, 2);
 }
 
 TEST(DialogRecorder, FailsOnABoxNobodyExpected) {

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -17,15 +18,23 @@ namespace {
 using pingtool::SplashBeep;
 using pingtool::TForm5;
 using pingtool_test::HostprobeWindow;
+using testing::AllOf;
+using testing::Ge;
+using testing::Le;
 using testing_support::BeepRecorder;
 using testing_support::DialogRecorder;
 using testing_support::TempDir;
 
 class Splash : public ::testing::Test {
 protected:
-    // Lets the countdown run until it is visibly below `ms`.
+    // Lets the running countdown go until it is visibly below `ms`.
     void CountDownBelow(int ms) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return timer()->RemainingTime() < ms; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const int remaining = timer()->RemainingTime();
+                return remaining >= 0 && remaining < ms;
+            },
+            5000));
     }
     plat::Timer* timer() { return window.splash.Timer1; }
 
@@ -79,7 +88,7 @@ TEST_F(Splash, AboutWhileTheAboutBoxShowsKeepsTheCountdownButBeepsAgain) {
 
     window.form.About1->trigger();
 
-    EXPECT_LE(timer()->RemainingTime(), before);
+    EXPECT_THAT(timer()->RemainingTime(), AllOf(Ge(0), Le(before)));
     EXPECT_EQ(beeps.Count(), 2u);
 }
 
