@@ -1,7 +1,5 @@
 #include "platform/forms/directory_list_box.h"
 #include "platform/forms/drive_combo_box.h"
-#include "setup/byte_count.h"
-#include "setup/checks.h"
 #include "setup/chooser_form.h"
 #include "setup/wizard_form.h"
 #include "tests/setup/ui/installer_fixture.h"
@@ -100,7 +98,6 @@ TEST_F(ChooserTest, AnExistingFolderIsAcceptedWithTheProductFolderUnderIt) {
     for (const char* typed : {R"(C:\Apps\)", R"(C:\Apps)"}) {
         SCOPED_TRACE(typed);
         Browse();
-        Wizard().SpaceFound->setText(QStringLiteral("stale"));
 
         PressOk(typed);
 
@@ -108,11 +105,24 @@ TEST_F(ChooserTest, AnExistingFolderIsAcceptedWithTheProductFolderUnderIt) {
         EXPECT_EQ(State().DriveLetter, 'C');
         EXPECT_EQ(State().DriveNumber, 3);
         EXPECT_EQ(WizardDestination(), R"(C:\Apps\Tool)");
-        EXPECT_EQ(Wizard().SpaceFound->text().toStdString(),
-                  setup::FormatByteCount(double(setup::DriveFreeBytes(3))));
         EXPECT_FALSE(Chooser().isVisible());
         EXPECT_FALSE(std::filesystem::exists(OnC("Apps/Tool"))) << "the ready page offers it";
     }
+}
+
+// The wizard shows the free space of the chosen drive: here a file system of known size.
+TEST_F(ChooserTest, TheWizardShowsTheFreeSpaceOfTheChosenDrive) {
+    ScopedTmpfs drive(dDrive, "640k");
+    if (!drive.Failure().empty())
+        GTEST_SKIP() << drive.Failure();
+    std::filesystem::create_directories(dDrive / "Apps");
+    OpenChooser();
+    Wizard().SpaceFound->setText(QStringLiteral("stale"));
+
+    PressOk(R"(D:\Apps)");
+
+    EXPECT_EQ(State().InstallDir, R"(D:\Apps\Tool)");
+    EXPECT_EQ(Wizard().SpaceFound->text().toStdString(), "640 K");
 }
 
 TEST_F(ChooserTest, AMissingFolderIsOfferedForCreation) {
