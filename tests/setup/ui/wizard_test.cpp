@@ -164,28 +164,37 @@ TEST_F(WizardTest, NextAndBackWalkThePages) {
     EXPECT_EQ(State().PageIndex, 0);
 }
 
-TEST_F(WizardTest, AFullDriveKeepsTheWelcomePage) {
-    WriteList("1", {}, "1E18");
-    StartSetup();
-    ExpectNotEnoughSpace();
-
-    ClickNext();
-
-    EXPECT_EQ(State().PageIndex, 0);
-    EXPECT_EQ(Heading(), "Welcome!");
-}
-
-TEST_F(WizardTest, BackOnTheReadyPageFailingTheSpaceCheckChangesNothing) {
+// A failing space check keeps the page, whichever way the click was to go.
+TEST_F(WizardTest, AFailingSpaceCheckKeepsThePage) {
+    enum class Click { Next, Back };
+    struct Case {
+        const char* name;
+        int page;
+        Click click;
+        const char* heading;
+    };
+    const Case cases[] = {
+        {"Next on the welcome page", 0, Click::Next, "Welcome!"},
+        {"Back on the ready page", 2, Click::Back, "Ready To Install!"},
+    };
     MakeInstallDir();
-    StartSetup();
-    WalkToReadyPage();
-    State().RequiredBytes = 1E18;
-    ExpectNotEnoughSpace();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        program.reset();
+        StartSetup();
+        if (c.page == 2)
+            WalkToReadyPage();
+        State().RequiredBytes = 1E18;
+        ExpectNotEnoughSpace();
 
-    ClickBack();
+        if (c.click == Click::Next)
+            ClickNext();
+        else
+            ClickBack();
 
-    EXPECT_EQ(State().PageIndex, 2);
-    EXPECT_EQ(Heading(), "Ready To Install!");
+        EXPECT_EQ(State().PageIndex, c.page);
+        EXPECT_EQ(Heading(), c.heading);
+    }
 }
 
 TEST_F(WizardTest, TheReadyPageOffersToCreateAMissingDestination) {
