@@ -4,6 +4,7 @@
 #include "platform/net/testing/scripted_icmp.h"
 #include "platform/net/testing/scripted_resolver.h"
 #include "tests/support/icmp_socket.h"
+#include "tests/support/layout_invariants.h"
 #include "tests/support/recorders.h"
 #include "tests/support/temp_dir.h"
 
@@ -112,6 +113,13 @@ TEST_F(MainWindow, StartsWithItsControlsInPlace) {
     EXPECT_EQ(window->Ping1->TTL(), 64);
     EXPECT_EQ(window->PingButton->geometry(), QRect(180, 7, 80, 28));
     EXPECT_EQ(window->ComboByteSize->parentWidget(), window->Client());
+}
+
+TEST_F(MainWindow, EveryControlFits) {
+    const std::string noFont = testing_support::WhyNoPinnedFont();
+    if (!noFont.empty())
+        GTEST_SKIP() << noFont;
+    testing_support::ExpectEveryControlFits(*window->Client());
 }
 
 TEST_F(LoopbackWindow, PingingLoopbackByAddressOrNameShowsFourLines) {

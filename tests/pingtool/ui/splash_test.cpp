@@ -2,6 +2,7 @@
 #include "platform/forms/qtext.h"
 #include "platform/forms/timer.h"
 #include "tests/pingtool/ui/hostprobe_window.h"
+#include "tests/support/layout_invariants.h"
 #include "tests/support/recorders.h"
 #include "tests/support/temp_dir.h"
 
@@ -57,6 +58,13 @@ TEST_F(Splash, IsMadeHiddenWithItsTimerRunningAtSixSeconds) {
     EXPECT_EQ(picture.size(), QSize(203, 157));
     EXPECT_EQ(picture.depth(), 32);
     EXPECT_FALSE(window.form.windowIcon().isNull());
+}
+
+TEST_F(Splash, EveryControlFits) {
+    const std::string noFont = testing_support::WhyNoPinnedFont();
+    if (!noFont.empty())
+        GTEST_SKIP() << noFont;
+    testing_support::ExpectEveryControlFits(*window.splash.Client());
 }
 
 TEST_F(Splash, StartUpShowsItForOneSecondWithoutABeep) {

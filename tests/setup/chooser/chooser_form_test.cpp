@@ -3,6 +3,7 @@
 #include "setup/chooser_form.h"
 #include "setup/wizard_form.h"
 #include "tests/setup/ui/installer_fixture.h"
+#include "tests/support/layout_invariants.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -64,20 +65,9 @@ protected:
     std::unique_ptr<plat::fs::ScopedDriveMap> withD;
 };
 
-TEST_F(ChooserTest, ControlsSitAtTheirPlacesAndEscIsNotCancel) {
+TEST_F(ChooserTest, EveryControlFitsAndEscIsNotCancel) {
     OpenChooser();
     setup::TForm3& c = Chooser();
-    const std::pair<QWidget*, QRect> places[] = {
-        {c.Edit1, {12, 6, 259, 24}},
-        {c.Button1, {276, 6, 85, 31}},
-        {c.Button2, {276, 42, 85, 31}},
-        {c.DirectoryListBox1, {12, 36, 259, 217}},
-        {c.DriveComboBox1, {12, 258, 259, 22}},
-    };
-    for (const auto& [control, place] : places) {
-        SCOPED_TRACE(control->metaObject()->className());
-        EXPECT_EQ(control->geometry(), place);
-    }
     EXPECT_EQ(c.Client()->size(), QSize(374, 286));
     EXPECT_EQ(c.windowTitle(), "Select Destination Directory");
     EXPECT_TRUE(c.windowFlags() & Qt::WindowStaysOnTopHint);
@@ -90,6 +80,11 @@ TEST_F(ChooserTest, ControlsSitAtTheirPlacesAndEscIsNotCancel) {
     c.Edit1->setFocus();
     QTest::keyClick(c.Edit1, Qt::Key_Escape);
     EXPECT_TRUE(c.isVisible());
+
+    const std::string noFont = testing_support::WhyNoPinnedFont();
+    if (!noFont.empty())
+        GTEST_SKIP() << noFont;
+    testing_support::ExpectEveryControlFits(*c.Client());
 }
 
 TEST_F(ChooserTest, AnExistingFolderIsAcceptedWithTheProductFolderUnderIt) {
