@@ -21,9 +21,8 @@ bool HoldsControls(const QWidget& widget) {
 }
 
 std::string Describe(const QWidget& control) {
-    return std::string(control.metaObject()->className()) + " \"" +
-           control.objectName().toStdString() + "\" at " + std::to_string(control.geometry().x()) +
-           "," + std::to_string(control.geometry().y());
+    return std::string(control.metaObject()->className()) + " at " +
+           std::to_string(control.geometry().x()) + "," + std::to_string(control.geometry().y());
 }
 
 // The room a caption needs beside a check box's or radio button's indicator.
