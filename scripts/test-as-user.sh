@@ -30,7 +30,8 @@ fi
 home=$(mktemp -d /tmp/olvane-user-XXXXXX)
 # ctest writes its log under the build folder: lend the user that one folder for the run.
 mkdir -p "$build/Testing/Temporary"
-trap 'rm -rf "$home"; chown -R 0:0 "$build/Testing"' EXIT
+owner=$(stat -c %u:%g "$build/Testing")
+trap 'rm -rf "$home"; chown -R "$owner" "$build/Testing"' EXIT
 chown -R $user_id:$user_id "$build/Testing"
 mkdir -p "$home"/{data,config,cache,runtime,tmp}
 chmod 0700 "$home/runtime"
