@@ -82,7 +82,7 @@ TEST(StandardErrorBox, AnExceptionLeavingAHandlerIsShownAndTheProgramGoesOn) {
         throw plat::Exception("it broke");
     });
     EXPECT_NO_THROW(handler());
-    EXPECT_NO_THROW(handler()) << "the handler stays connected after its error";
+    EXPECT_NO_THROW(handler()) << "an error leaves the handler usable the next time";
     EXPECT_EQ(runs, 2);
 }
 

@@ -132,7 +132,7 @@ TEST_F(HostHistory, AFileThatCannotBeCreatedIsReportedAndTheEntryKept) {
 }
 
 // Opens files as the nobody user would while it lives: root's override of file permissions
-// is dropped for this thread. For that user itself it changes nothing.
+// is dropped for this thread. Any other user has no such override, and it changes nothing.
 class FileAccessAsNobody {
 public:
     FileAccessAsNobody() : previous_(setfsuid(65534)) {}
