@@ -5,8 +5,11 @@
 #include "setup/setup_program.h"
 
 #include <QApplication>
+#include <iostream>
 
 int main(int argc, char** argv) {
+    if (!plat::fs::CheckDriveMapVariable(std::cerr))
+        return 2;
     QApplication app(argc, argv);
     // The program ends when the backdrop closes or a handler ends it, not when some
     // window happens to be the last one visible.
