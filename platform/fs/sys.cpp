@@ -71,6 +71,10 @@ Status Ftruncate(int fd, off_t length) {
     return Check(::ftruncate(fd, length), "ftruncate");
 }
 
+Status SyncFs(int fd) {
+    return Check(::syncfs(fd), "syncfs");
+}
+
 Status Flock(int fd, int operation) {
     return Check(::flock(fd, operation), "flock");
 }
