@@ -58,6 +58,10 @@ uint32_t TakeShare(int fd, const struct stat& info, FileShare share, FileCreatio
     return ERROR_SUCCESS;
 }
 
+// A long file's changes go to its device while the rest is still being written, rather
+// than all at once when it is flushed; the kernel would wait far longer before it began.
+constexpr uint64_t kWriteBackChunk = uint64_t{8} << 20;
+
 uint32_t Abandon(int fd, uint32_t error) {
     sys::Close(fd);
     return error;
@@ -81,7 +85,8 @@ BinaryFile::~BinaryFile() {
 
 BinaryFile::BinaryFile(BinaryFile&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)), identity_(other.identity_), share_(other.share_),
-      regular_(other.regular_), kernelCopyRefused_(other.kernelCopyRefused_) {}
+      regular_(other.regular_), kernelCopyRefused_(other.kernelCopyRefused_),
+      writtenSinceWriteBack_(other.writtenSinceWriteBack_) {}
 
 BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
     if (this != &other) {
@@ -92,6 +97,7 @@ BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
         share_ = other.share_;
         regular_ = other.regular_;
         kernelCopyRefused_ = other.kernelCopyRefused_;
+        writtenSinceWriteBack_ = other.writtenSinceWriteBack_;
     }
     return *this;
 }
@@ -124,6 +130,7 @@ uint32_t BinaryFile::Open(const FilePath& path, FileAccess access, FileShare sha
     share_ = share;
     regular_ = S_ISREG(info.Value().st_mode);
     kernelCopyRefused_ = false;
+    writtenSinceWriteBack_ = 0;
     return ERROR_SUCCESS;
 }
 
@@ -148,6 +155,7 @@ IoResult BinaryFile::Write(std::span<const char> data) {
             break;
         written += put.Value();
     }
+    Written(written);
     return {written, ERROR_SUCCESS};
 }
 
@@ -158,8 +166,10 @@ BlockCopy BinaryFile::CopyBlockFrom(BinaryFile& source, std::span<char> buffer) 
         return {0, ERROR_SUCCESS, ERROR_INVALID_HANDLE};
     if (KernelCopies(source)) {
         auto moved = sys::CopyFileRange(source.fd_, fd_, buffer.size());
-        if (moved.Ok())
+        if (moved.Ok()) {
+            Written(moved.Value());
             return {moved.Value(), ERROR_SUCCESS, ERROR_SUCCESS};
+        }
         // Nothing was moved. A refusal will repeat; any other failure is met again below,
         // where it shows whether the read or the write failed.
         kernelCopyRefused_ = KernelRefuses(moved.Errno());
@@ -190,6 +200,15 @@ uint32_t BinaryFile::Close() {
         return ERROR_INVALID_HANDLE;
     auto closed = Release();
     return closed.Ok() ? ERROR_SUCCESS : WinErrorFromErrno(closed.Errno(), IoStep::Write);
+}
+
+void BinaryFile::Written(size_t count) {
+    writtenSinceWriteBack_ += count;
+    if (writtenSinceWriteBack_ < kWriteBackChunk)
+        return;
+    writtenSinceWriteBack_ = 0;
+    // Only a head start: whatever it does not take is taken by the flush.
+    sys::StartWriteBack(fd_);
 }
 
 sys::Status BinaryFile::Release() {

@@ -72,6 +72,7 @@ private:
     BlockCopy CopyThrough(BinaryFile& source, std::span<char> buffer);
     // Closes the descriptor and gives up the file's entry in the table of open files.
     sys::Status Release();
+    void Written(size_t count);
 
     int fd_ = -1;
     FileIdentity identity_;
@@ -79,6 +80,8 @@ private:
     bool regular_ = false;
     // The kernel refused to copy into this file once; it will again.
     bool kernelCopyRefused_ = false;
+    // Bytes written since the device last began to take this file's changes.
+    uint64_t writtenSinceWriteBack_ = 0;
 };
 
 } // namespace plat::fs

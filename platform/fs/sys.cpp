@@ -75,6 +75,10 @@ Status SyncFs(int fd) {
     return Check(::syncfs(fd), "syncfs");
 }
 
+Status StartWriteBack(int fd) {
+    return Check(::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE), "sync_file_range");
+}
+
 Status Flock(int fd, int operation) {
     return Check(::flock(fd, operation), "flock");
 }
