@@ -17,8 +17,9 @@ int main(int argc, char** argv) {
         pingtool::TPingTstForm mainForm(state);
         pingtool::TForm5 splash;
         mainForm.Form5 = &splash;
+        plat::Application::SetMainForm(&mainForm);
         mainForm.show();
-        return QApplication::exec();
+        return plat::Application::Run();
     } catch (const std::exception& error) {
         // Without its echo client the window cannot exist; say why and end.
         plat::Application::ShowException(error);

@@ -7,6 +7,7 @@
 #include "pingtool/splash_form.h"
 #include "platform/forms/application.h"
 #include "platform/forms/beep.h"
+#include "platform/forms/connect.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/memo.h"
 #include "platform/forms/qtext.h"
@@ -226,18 +227,15 @@ void TPingTstForm::ConnectHandlers() {
     OnCloseQuery = [this] {
         return FormCloseQuery();
     };
-    connect(PingButton, &QPushButton::clicked, this, plat::Guarded([this] { PingButtonClick(); }));
-    connect(CancelButton, &QPushButton::clicked, this,
-            plat::Guarded([this] { CancelButtonClick(); }));
-    connect(btnQuit, &QPushButton::clicked, this, plat::Guarded([this] { btnQuitClick(); }));
-    connect(ExitVelto1, &QAction::triggered, this, plat::Guarded([this] { ExitVelto1Click(); }));
-    connect(About1, &QAction::triggered, this, plat::Guarded([this] { About1Click(); }));
-    connect(ClearIPHistory1, &QAction::triggered, this,
-            plat::Guarded([this] { ClearIPHistory1Click(); }));
+    plat::Connect(PingButton, &QPushButton::clicked, this, [this] { PingButtonClick(); });
+    plat::Connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButtonClick(); });
+    plat::Connect(btnQuit, &QPushButton::clicked, this, [this] { btnQuitClick(); });
+    plat::Connect(ExitVelto1, &QAction::triggered, this, [this] { ExitVelto1Click(); });
+    plat::Connect(About1, &QAction::triggered, this, [this] { About1Click(); });
+    plat::Connect(ClearIPHistory1, &QAction::triggered, this, [this] { ClearIPHistory1Click(); });
     // Toggled, not clicked: unchecking from code (Defaults, a cancelled chooser) stops
     // logging too.
-    connect(CheckOutputFile, &QCheckBox::toggled, this,
-            plat::Guarded([this] { CheckOutputFileClick(); }));
+    plat::Connect(CheckOutputFile, &QCheckBox::toggled, this, [this] { CheckOutputFileClick(); });
     ConnectParameterFields();
 }
 
@@ -296,9 +294,10 @@ void TPingTstForm::PingButtonClick() {
 void TPingTstForm::RunClimbRounds() {
     runInProgress_ = true;
     stopRequested_ = false;
+    failuresBeforeRun_ = plat::Application::HandlerFailures();
     try {
         const int climbRounds = state_.ClimbCount;
-        for (int i = 1; i <= climbRounds && !stopRequested_; ++i) {
+        for (int i = 1; i <= climbRounds && !RunMustStop(); ++i) {
             PingButton->setEnabled(false);
             CancelButton->setEnabled(true);
             RunRepeatRounds(i);
@@ -314,14 +313,14 @@ void TPingTstForm::RunClimbRounds() {
 
 void TPingTstForm::RunRepeatRounds(int climbRound) {
     const int repeatRounds = state_.RepeatCount;
-    for (int j = 1; j <= repeatRounds && !stopRequested_; ++j) {
+    for (int j = 1; j <= repeatRounds && !RunMustStop(); ++j) {
         if (state_.RepeatCount > 1 || state_.ClimbCount > 1)
             DisplayMemo->AddLine(CounterLine(climbRound, j, state_.ClimbCount > 1));
         DisplayMemo->AddLine(ResolvingLine(state_.CurrentHost));
         // Cancel stays usable in every round, so that any run can be stopped.
         CancelButton->setEnabled(true);
         plat::Application::ProcessMessages();
-        if (stopRequested_)
+        if (RunMustStop())
             return;
         LookUpCurrentHost();
     }
@@ -335,8 +334,14 @@ void TPingTstForm::LookUpCurrentHost() {
 }
 
 void TPingTstForm::WaitForLookup() {
-    while (Ping1->LookupPending() && !stopRequested_)
+    while (Ping1->LookupPending() && !RunMustStop())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+// A stop asked for, or an error in a handler that the run's pump dispatched (a lookup's
+// completion, say): an error within a run ends the run, wherever it was raised.
+bool TPingTstForm::RunMustStop() const {
+    return stopRequested_ || plat::Application::HandlerFailures() != failuresBeforeRun_;
 }
 
 void TPingTstForm::EndRun() {

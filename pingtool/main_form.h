@@ -138,6 +138,7 @@ private:
     void RunRepeatRounds(int climbRound);
     void LookUpCurrentHost();
     void WaitForLookup();
+    bool RunMustStop() const;
     void EndRun();
     std::string HostBoxText() const;
 
@@ -147,6 +148,7 @@ private:
     bool returningFocus_ = false;
     bool runInProgress_ = false;
     bool stopRequested_ = false;
+    unsigned failuresBeforeRun_ = 0;
     bool tearingDown_ = false;
 };
 

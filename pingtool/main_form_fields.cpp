@@ -3,6 +3,7 @@
 #include "pingtool/main_form.h"
 #include "platform/forms/application.h"
 #include "platform/forms/beep.h"
+#include "platform/forms/connect.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/qtext.h"
 
@@ -40,9 +41,8 @@ void TPingTstForm::ConnectParameterFields() {
     ConnectFieldCheck(ComboPingLoops, [this] { return ComboPingLoopsExit(); });
     ConnectFieldCheck(ComboClimb, [this] { return ComboClimbExit(); });
     // Toggled, not clicked: a change made from code runs the handler too.
-    connect(CheckClimb, &QCheckBox::toggled, this, plat::Guarded([this] { CheckClimbClick(); }));
-    connect(btnDefaults, &QPushButton::clicked, this,
-            plat::Guarded([this] { btnDefaultsClick(); }));
+    plat::Connect(CheckClimb, &QCheckBox::toggled, this, [this] { CheckClimbClick(); });
+    plat::Connect(btnDefaults, &QPushButton::clicked, this, [this] { btnDefaultsClick(); });
 }
 
 // Giving the focus back to a refused field takes it from the control the user moved to;

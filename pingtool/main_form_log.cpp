@@ -50,8 +50,8 @@ void TPingTstForm::ChooseLogFile() {
     }
     state_.LogFileName = plat::Trim(OpenDialog1.FileName);
     OpenLogFile();
-    pnlStatus->setText(plat::ToQ(ShortFileName(state_.LogFileName)));
-    pnlStatus->setToolTip(plat::ToQ(plat::LowerCase(state_.LogFileName)));
+    plat::SetPlainText(pnlStatus, ShortFileName(state_.LogFileName));
+    plat::SetPlainToolTip(pnlStatus, plat::LowerCase(state_.LogFileName));
 }
 
 void TPingTstForm::OpenLogFile() {

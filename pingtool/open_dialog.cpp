@@ -13,7 +13,11 @@ namespace {
 bool MayCreate(QWidget* dialog, const QString& path) {
     QString text = QFileInfo(path).fileName() +
                    QStringLiteral("\nThis file does not exist.\nDo you want to create it?");
-    return QMessageBox::question(dialog, dialog->windowTitle(), text) == QMessageBox::Yes;
+    QMessageBox box(QMessageBox::Question, dialog->windowTitle(), text,
+                    QMessageBox::Yes | QMessageBox::No, dialog);
+    // The name is the user's, never markup.
+    box.setTextFormat(Qt::PlainText);
+    return box.exec() == QMessageBox::Yes;
 }
 
 class QtOpenDialog : public OpenDialogBackend {

@@ -1,6 +1,7 @@
 #include "setup/backdrop_form.h"
 
 #include "platform/forms/application.h"
+#include "platform/forms/connect.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/qtext.h"
 #include "platform/forms/timer.h"
@@ -12,7 +13,6 @@
 #include "setup/wizard_form.h"
 #include "setup/wizard_texts.h"
 
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPixmap>
@@ -22,6 +22,8 @@ namespace {
 
 QLabel* NameLabel(QWidget* parent, Qt::GlobalColor colour) {
     auto* label = new QLabel(QStringLiteral("Test Label"), parent);
+    // The product's name comes from the list file and is never markup.
+    label->setTextFormat(Qt::PlainText);
     label->setFont(TimesNewRoman(53, FontStyle::BoldItalic));
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, colour);
@@ -87,7 +89,7 @@ void TForm1::AbortStartup() {
     wizard->showMinimized();
     plat::MessageDlg(kListReadError, plat::MsgDlgType::Warning, plat::MsgDlgButtons::Ok);
     // This runs while the backdrop is being shown; it closes once that has finished.
-    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    plat::Post(this, [this] { close(); });
     wizard->SetStayOnTop(false);
     wizard->showMinimized();
     plat::Application::Terminate();
@@ -99,12 +101,6 @@ void TForm1::Timer1Timer() {
     wizard->raise();
     wizard->activateWindow();
     Timer1->SetEnabled(false);
-}
-
-void TForm1::closeEvent(QCloseEvent* event) {
-    plat::Form::closeEvent(event);
-    if (event->isAccepted())
-        plat::Application::Terminate();
 }
 
 } // namespace setup

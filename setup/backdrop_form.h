@@ -13,7 +13,7 @@ namespace setup {
 struct SetupContext;
 
 // The full-screen backdrop and main window: the product's name in yellow with a black
-// shadow over a blue ramp. Closing it ends the program.
+// shadow over a blue ramp. It is the main window: closing it ends the program.
 class TForm1 : public plat::Form {
     Q_OBJECT
 public:
@@ -27,9 +27,6 @@ public:
     // Handlers.
     void FormShow();
     void Timer1Timer();
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     void AbortStartup();

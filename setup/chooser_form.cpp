@@ -2,6 +2,7 @@
 
 #include "platform/base/text.h"
 #include "platform/forms/application.h"
+#include "platform/forms/connect.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/directory_list_box.h"
 #include "platform/forms/drive_combo_box.h"
@@ -77,10 +78,10 @@ void TForm3::CreateControls() {
 }
 
 void TForm3::ConnectHandlers() {
-    connect(Button1, &QPushButton::clicked, this, plat::Guarded([this] { Button1Click(); }));
-    connect(Button2, &QPushButton::clicked, this, plat::Guarded([this] { Button2Click(); }));
-    connect(DirectoryListBox1, &plat::DirectoryListBox::Change, this,
-            plat::Guarded([this] { DirectoryListBox1Change(); }));
+    plat::Connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    plat::Connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+    plat::Connect(DirectoryListBox1, &plat::DirectoryListBox::Change, this,
+                  [this] { DirectoryListBox1Change(); });
 }
 
 void TForm3::FormShow() {

@@ -1,6 +1,7 @@
 #include "setup/copy_one_file.h"
 
 #include "platform/base/exception.h"
+#include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
 #include "platform/fs/binary_file.h"
 #include "platform/fs/error_codes.h"
@@ -121,6 +122,10 @@ FileCopier::CopyEnd FileCopier::CopyBlocks(OpenFiles& files, const std::string& 
 
 FileCopier::BlockResult FileCopier::CopyBlock(OpenFiles& files, const std::string& target) {
     pumpMessages_();
+    // An end of the program asked for meanwhile (the abort confirmed in the wizard, the
+    // backdrop closed) stops the run the way Cancel does.
+    if (plat::Application::Terminated())
+        state_.CopyAborted = true;
     const fs::BlockCopy moved = files.target.CopyBlockFrom(files.source, buffer_);
     if (moved.readError != fs::ERROR_SUCCESS)
         throw plat::EInOutError(static_cast<int>(moved.readError));

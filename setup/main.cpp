@@ -1,3 +1,4 @@
+#include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
 #include "platform/fs/drives.h"
 #include "platform/fs/system_info.h"
@@ -11,9 +12,6 @@ int main(int argc, char** argv) {
     if (!plat::fs::CheckDriveMapVariable(std::cerr))
         return 2;
     QApplication app(argc, argv);
-    // The program ends when the backdrop closes or a handler ends it, not when some
-    // window happens to be the last one visible.
-    QApplication::setQuitOnLastWindowClosed(false);
     auto programFolder = plat::fs::HostToWinPath(plat::fs::ProgramFolder());
     if (!programFolder) {
         // Outside every mapped drive the list beside the program cannot be named.
@@ -22,5 +20,5 @@ int main(int argc, char** argv) {
     }
     setup::SetupProgram program(*programFolder);
     program.ShowMainWindow();
-    return QApplication::exec();
+    return plat::Application::Run();
 }

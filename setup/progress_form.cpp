@@ -1,6 +1,7 @@
 #include "setup/progress_form.h"
 
 #include "platform/forms/application.h"
+#include "platform/forms/connect.h"
 #include "setup/fonts.h"
 #include "setup/setup_context.h"
 
@@ -23,7 +24,7 @@ TForm4::TForm4(SetupContext& context)
     Button1->setAutoDefault(false);
     SetDefaultButton(Button1);
     SetCancelButton(Button1);
-    connect(Button1, &QPushButton::clicked, this, plat::Guarded([this] { Button1Click(); }));
+    plat::Connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
 
     SetBorderStyle(plat::BorderStyle::Single);
     // No border icons at all: the run ends only through Cancel.

@@ -17,6 +17,7 @@ SetupProgram::SetupProgram(std::string programFolder) {
     plat::Application::SetTitle("Setup");
     form1_ = std::make_unique<TForm1>(context_);
     context_.Form1 = form1_.get();
+    plat::Application::SetMainForm(form1_.get());
     form2_ = std::make_unique<Tform2>(context_);
     context_.form2 = form2_.get();
     form2_->show();

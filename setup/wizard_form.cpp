@@ -1,6 +1,7 @@
 #include "setup/wizard_form.h"
 
 #include "platform/forms/application.h"
+#include "platform/forms/connect.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/directory_list_box.h"
 #include "platform/forms/qtext.h"
@@ -31,6 +32,8 @@ const char* const kOk = "&Ok";
 
 QLabel* Label(QWidget* parent, const char* text, const QFont& font) {
     auto* label = new QLabel(QString::fromLatin1(text), parent);
+    // Pages quote the product's name and the destination, which are never markup.
+    label->setTextFormat(Qt::PlainText);
     label->setFont(font);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return label;
@@ -141,10 +144,10 @@ void Tform2::SetTabOrder() {
 }
 
 void Tform2::ConnectHandlers() {
-    connect(Button2, &QPushButton::clicked, this, plat::Guarded([this] { Button2Click(); }));
-    connect(Button1, &QPushButton::clicked, this, plat::Guarded([this] { Button1Click(); }));
-    connect(Button4, &QPushButton::clicked, this, plat::Guarded([this] { Button4Click(); }));
-    connect(Button3, &QPushButton::clicked, this, plat::Guarded([this] { Button3Click(); }));
+    plat::Connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+    plat::Connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    plat::Connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
+    plat::Connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
 }
 
 void Tform2::FormShow() {

@@ -1,5 +1,6 @@
 #include "platform/forms/dialogs.h"
 
+#include "platform/forms/application.h"
 #include "platform/forms/qtext.h"
 
 #include <QApplication>
@@ -52,7 +53,7 @@ QString TitleOf(MsgDlgType type) {
     case MsgDlgType::Confirmation:
         return QStringLiteral("Confirm");
     case MsgDlgType::Error:
-        return QApplication::applicationName();
+        return ToQ(Application::Title());
     }
     return {};
 }
@@ -77,6 +78,8 @@ public:
         QPointer<QWidget> owner = QApplication::activeWindow();
         PlatformMessageBox box(IconOf(request.type), TitleOf(request.type), ToQ(request.text),
                                QMessageBox::NoButton, owner);
+        // Box texts quote names and paths, which must never be read as markup.
+        box.setTextFormat(Qt::PlainText);
         auto buttons = ButtonsOf(request.buttons);
         std::vector<std::pair<QAbstractButton*, ModalResult>> added;
         for (auto [standard, result] : buttons)

@@ -2,6 +2,7 @@
 
 #include "platform/base/exception.h"
 #include "platform/forms/application.h"
+#include "platform/forms/connect.h"
 #include "platform/forms/folder_listing.h"
 #include "platform/forms/key_roles.h"
 #include "platform/forms/qtext.h"
@@ -51,8 +52,8 @@ DirectoryListBox::DirectoryListBox(QWidget* parent)
     setItemDelegate(new IndentingDelegate(this));
     setUniformItemSizes(true);
     KeepEnter(this);
-    connect(this, &QListWidget::itemDoubleClicked, this,
-            [this](QListWidgetItem* item) { RunHandler([&] { OpenRow(row(item)); }); });
+    Connect(this, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { OpenRow(row(item)); });
     Fill();
 }
 

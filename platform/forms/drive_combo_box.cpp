@@ -1,6 +1,7 @@
 #include "platform/forms/drive_combo_box.h"
 
 #include "platform/forms/application.h"
+#include "platform/forms/connect.h"
 #include "platform/forms/directory_list_box.h"
 #include "platform/forms/qtext.h"
 #include "platform/fs/drives.h"
@@ -22,8 +23,7 @@ DriveComboBox::DriveComboBox(QWidget* parent) : QComboBox(parent) {
     for (const auto& [drive, hostFolder] : fs::Drives())
         addItem(DriveText(drive, hostFolder), QChar::fromLatin1(drive));
     SetDrive(fs::CurrentDrive());
-    connect(this, &QComboBox::activated, this,
-            [this](int index) { RunHandler([&] { DriveChosen(index); }); });
+    Connect(this, &QComboBox::activated, this, [this](int index) { DriveChosen(index); });
 }
 
 char DriveComboBox::Drive() const {
@@ -39,7 +39,7 @@ void DriveComboBox::SetDrive(char drive) {
 void DriveComboBox::SetDirList(DirectoryListBox* list) {
     dirList_ = list;
     SetDrive(list->Drive());
-    connect(list, &DirectoryListBox::Change, this, [this] { SetDrive(dirList_->Drive()); });
+    Connect(list, &DirectoryListBox::Change, this, [this] { SetDrive(dirList_->Drive()); });
 }
 
 void DriveComboBox::DriveChosen(int index) {

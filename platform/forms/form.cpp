@@ -1,6 +1,7 @@
 #include "platform/forms/form.h"
 
 #include "platform/forms/application.h"
+#include "platform/forms/connect.h"
 #include "platform/forms/key_roles.h"
 #include "platform/forms/qtext.h"
 
@@ -35,13 +36,14 @@ Form::Form(QWidget* parent) : QWidget(parent, Qt::Window), client_(new QWidget(t
     layout->setSpacing(0);
     layout->addWidget(client_);
     InstallKeyRoles();
-    connect(qApp, &QApplication::focusChanged, this, &Form::FocusChanged);
+    focusWatch_ = Connect(qApp, &QApplication::focusChanged, this,
+                          [this](QWidget* old, QWidget* now) { FocusChanged(old, now); });
 }
 
 // ~QWidget hides the window, and the application reports the focus change that causes;
 // by then this is no longer a Form, so it must stop listening first.
 Form::~Form() {
-    disconnect(qApp, &QApplication::focusChanged, this, &Form::FocusChanged);
+    disconnect(focusWatch_);
 }
 
 QMenuBar* Form::Menu() {
@@ -119,10 +121,14 @@ void Form::closeEvent(QCloseEvent* event) {
     bool allowed = true;
     if (OnCloseQuery)
         RunHandler([&] { allowed = OnCloseQuery(); });
-    if (allowed)
-        event->accept();
-    else
+    if (!allowed) {
         event->ignore();
+        return;
+    }
+    event->accept();
+    // As on the platform, closing the main window ends the program.
+    if (Application::MainForm() == this)
+        Application::Terminate();
 }
 
 void Form::FocusChanged(QWidget* old, QWidget* now) {
@@ -133,7 +139,7 @@ void Form::FocusChanged(QWidget* old, QWidget* now) {
         bool stillInside = control == now || control->isAncestorOf(now);
         if (wasInside && !stillInside) {
             auto run = handler;
-            RunHandler(run);
+            run();
             return;
         }
     }

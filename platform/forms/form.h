@@ -66,6 +66,7 @@ private:
     QPushButton* defaultButton_ = nullptr;
     QPushButton* cancelButton_ = nullptr;
     std::map<QWidget*, std::function<void()>> exitHandlers_;
+    QMetaObject::Connection focusWatch_;
 };
 
 // Places `widget` at the given position and size within its parent.

@@ -1,14 +1,15 @@
 #include "platform/forms/timer.h"
 
 #include "platform/forms/application.h"
+#include "platform/forms/connect.h"
 
 namespace plat {
 
 Timer::Timer(QObject* owner, int intervalMs, bool enabled)
     : QObject(owner), interval_(intervalMs), enabled_(enabled) {
-    connect(&timer_, &QTimer::timeout, this, [this] {
+    Connect(&timer_, &QTimer::timeout, this, [this] {
         if (OnTimer)
-            RunHandler(OnTimer);
+            OnTimer();
     });
     Restart();
 }

@@ -1,8 +1,8 @@
 #include "platform/net/async_lookup.h"
 
+#include "platform/forms/connect.h"
 #include "platform/net/last_error.h"
 
-#include <QMetaObject>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -56,7 +56,7 @@ TaskHandle WSAAsyncGetHostByName(QObject* receiver, const std::string& name, Loo
         task = table.next++;
         // A receiver that goes with its lookup still running takes the lookup with it, so
         // no result is ever posted to a freed object.
-        const auto gone = QObject::connect(receiver, &QObject::destroyed, [task] { Forget(task); });
+        const auto gone = Connect(receiver, &QObject::destroyed, [task] { Forget(task); });
         table.tasks.emplace(task, Task{receiver, std::move(done), gone});
     }
     if (const int error = CurrentResolver().StartLookup(task, name)) {
@@ -92,8 +92,9 @@ void PostLookupResult(TaskHandle task, HostLookupResult result) {
     const auto found = table.tasks.find(task);
     if (found == table.tasks.end())
         return;
-    QMetaObject::invokeMethod(
-        found->second.receiver, [task, result] { Deliver(task, result); }, Qt::QueuedConnection);
+    // The completion's handler runs like any other: an error that leaves it is reported,
+    // whichever loop happens to dispatch it.
+    Post(found->second.receiver, [task, result] { Deliver(task, result); });
 }
 
 } // namespace plat::net

@@ -72,18 +72,6 @@ TEST(QtMessageBoxes, ClosingFromTheTitleBarIsNoAnswer) {
     }
 }
 
-TEST(StandardErrorBox, AnExceptionLeavingAHandlerIsShownAndStopsThere) {
-    testing_support::DialogRecorder dialogs;
-    dialogs.Expect(MsgDlgType::Error, "it broke", ModalResult::Ok);
-    bool after = false;
-    auto handler = plat::Guarded([&] {
-        throw plat::Exception("it broke");
-        after = true;
-    });
-    handler();
-    EXPECT_FALSE(after);
-}
-
 TEST(DialogRecorder, FailsOnABoxNobodyExpected) {
     EXPECT_NONFATAL_FAILURE(
         {

@@ -1,5 +1,7 @@
 #include "tests/support/recorders.h"
 
+#include <QEventLoop>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace testing_support {
@@ -15,13 +17,13 @@ DialogRecorder::~DialogRecorder() {
 
 DialogRecorder& DialogRecorder::Expect(plat::MsgDlgType type, std::string text,
                                        plat::ModalResult answer) {
-    expected_.push_back({type, std::move(text), true, answer, {}});
+    expected_.push_back({type, std::move(text), true, answer, {}, {}});
     return *this;
 }
 
 DialogRecorder& DialogRecorder::ExpectContaining(plat::MsgDlgType type, std::string fragment,
                                                  plat::ModalResult answer) {
-    expected_.push_back({type, std::move(fragment), false, answer, {}});
+    expected_.push_back({type, std::move(fragment), false, answer, {}, {}});
     return *this;
 }
 
@@ -32,6 +34,36 @@ DialogRecorder& DialogRecorder::During(std::function<void()> action) {
         expected_.back().during = std::move(action);
     return *this;
 }
+
+DialogRecorder& DialogRecorder::OpenUntil(std::function<bool()> done) {
+    if (expected_.empty())
+        ADD_FAILURE() << "OpenUntil() needs an expectation before it";
+    else
+        expected_.back().openUntil = std::move(done);
+    return *this;
+}
+
+namespace {
+
+void RunModalLoop(const std::function<bool()>& done) {
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    poll.start(1);
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, [&] {
+        ADD_FAILURE() << "box kept open for ten seconds without its condition";
+        loop.quit();
+    });
+    limit.start(10000);
+    loop.exec();
+}
+
+} // namespace
 
 plat::ModalResult DialogRecorder::Show(const plat::MessageBoxRequest& request) {
     shown_.push_back(request);
@@ -51,6 +83,8 @@ plat::ModalResult DialogRecorder::Show(const plat::MessageBoxRequest& request) {
             << "box \"" << request.text << "\" lacks \"" << next.text << "\"";
     if (next.during)
         next.during();
+    if (next.openUntil)
+        RunModalLoop(next.openUntil);
     return next.answer;
 }
 

@@ -25,6 +25,9 @@ public:
     // Runs `action` while the next box is open (for example, to press Cancel somewhere),
     // then answers it.
     DialogRecorder& During(std::function<void()> action);
+    // Keeps the next box open in a real nested event loop, as a modal box is, until `done`
+    // holds (checked as events come and go), then answers it. Fails after ten seconds.
+    DialogRecorder& OpenUntil(std::function<bool()> done);
 
     plat::ModalResult Show(const plat::MessageBoxRequest& request) override;
 
@@ -38,6 +41,7 @@ private:
         bool wholeText;
         plat::ModalResult answer;
         std::function<void()> during;
+        std::function<bool()> openUntil;
     };
     std::deque<Expectation> expected_;
     std::vector<plat::MessageBoxRequest> shown_;

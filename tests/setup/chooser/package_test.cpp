@@ -1,12 +1,10 @@
 #include "setup/wizard_form.h"
 #include "tests/platform/shell/lnkinfo_reader.h"
 #include "tests/setup/ui/installer_fixture.h"
+#include "tests/support/icmp_socket.h"
 
 #include <QProcess>
 #include <QPushButton>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace setup_test {
 namespace {
@@ -29,18 +27,6 @@ std::string MakePackage(const stdfs::path& folder) {
     if (!cmake.waitForFinished(60000) || cmake.exitCode() != 0)
         return "package script failed: " + cmake.readAll().toStdString();
     return {};
-}
-
-// Whether this process may open an ICMP socket of either kind, as hostprobe needs.
-bool CanOpenIcmpSocket() {
-    for (int type : {SOCK_DGRAM, SOCK_RAW}) {
-        int fd = ::socket(AF_INET, type, IPPROTO_ICMP);
-        if (fd >= 0) {
-            ::close(fd);
-            return true;
-        }
-    }
-    return false;
 }
 
 bool IsExecutable(const stdfs::path& file) {
@@ -85,12 +71,14 @@ TEST_F(PackageTest, SetupInstallsHostprobeWithItsShortcutAndTheInstalledProgramR
     EXPECT_TRUE(stdfs::exists(package / "setup"));
     const stdfs::path shortcut = OnC("WINDOWS/Start Menu/Programs/Dravo/Hostprobe/hostprobe.lnk");
     ASSERT_TRUE(stdfs::is_regular_file(shortcut));
-    if (auto link = testing_support::ReadWithLnkinfo(shortcut)) {
-        EXPECT_EQ(link->localPath, R"(C:\Program Files\Dravo\Hostprobe\hostprobe)");
-    }
+    auto link = testing_support::ReadWithLnkinfo(shortcut);
+    if (!link)
+        GTEST_SKIP() << "lnkinfo (liblnk-utils) is not installed";
+    EXPECT_EQ(link->localPath, R"(C:\Program Files\Dravo\Hostprobe\hostprobe)");
 
-    if (!CanOpenIcmpSocket())
-        GTEST_SKIP() << "no ICMP socket can be opened here, so hostprobe would only say so";
+    const std::string noSocket = testing_support::WhyNoIcmpSocket();
+    if (!noSocket.empty())
+        GTEST_SKIP() << noSocket << ", so hostprobe would only say so";
     QProcess hostprobe;
     auto environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
