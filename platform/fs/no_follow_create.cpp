@@ -12,37 +12,42 @@ namespace {
 constexpr int kRounds = 8;
 
 // A regular file that other names share: writing it would change them too.
-bool HasOtherNames(int fd) {
-    auto info = sys::Fstat(fd);
-    return info.Ok() && S_ISREG(info.Value().st_mode) && info.Value().st_nlink > 1;
+bool SharesItsFile(const struct stat& info) {
+    return S_ISREG(info.st_mode) && info.st_nlink > 1;
 }
 
-bool IsSymbolicLink(const std::string& host) {
+// A name that must be replaced rather than opened: a symbolic link, or a file with other
+// names. (A file another user shares with us may not even be writable by us.)
+bool MustBeReplaced(const std::string& host) {
     auto info = sys::Lstat(host);
-    return info.Ok() && S_ISLNK(info.Value().st_mode);
+    return info.Ok() && (S_ISLNK(info.Value().st_mode) || SharesItsFile(info.Value()));
 }
 
 } // namespace
 
 sys::Result<int> OpenNoFollowCreate(const std::string& host, int accessFlags) {
-    int flags = accessFlags | O_CREAT | O_NOFOLLOW;
     for (int round = 0; round < kRounds; ++round) {
+        int flags = accessFlags | O_CREAT | O_NOFOLLOW;
+        if (MustBeReplaced(host)) {
+            if (auto removed = sys::Unlink(host); !removed.Ok() && removed.Errno() != ENOENT)
+                return sys::Error{removed.Call(), removed.Errno()};
+            flags |= O_EXCL;
+        }
         auto opened = sys::Open(host, flags, 0666);
-        if (opened.Ok() && !HasOtherNames(opened.Value()))
-            return opened;
-        if (opened.Ok()) {
-            sys::Close(opened.Value());
-        } else if (opened.Errno() == EEXIST) {
-            // A name appeared between the removal and the exclusive create: look again.
-            flags &= ~O_EXCL;
-            continue;
-        } else if (opened.Errno() != ELOOP || !IsSymbolicLink(host)) {
-            // ELOOP without a link at the end comes from a loop of folders on the way.
+        if (!opened.Ok()) {
+            // A link or a name slipped in since the name was looked at: look again. ELOOP
+            // with no link at the end comes from a loop of folders on the way.
+            const bool slippedIn =
+                opened.Errno() == EEXIST || (opened.Errno() == ELOOP && MustBeReplaced(host));
+            if (slippedIn)
+                continue;
             return opened;
         }
-        if (auto removed = sys::Unlink(host); !removed.Ok() && removed.Errno() != ENOENT)
-            return sys::Error{removed.Call(), removed.Errno()};
-        flags |= O_EXCL;
+        auto info = sys::Fstat(opened.Value());
+        if (!info.Ok() || !SharesItsFile(info.Value()))
+            return opened;
+        // A hard link made since the name was looked at.
+        sys::Close(opened.Value());
     }
     return sys::Error{"open", EEXIST};
 }
