@@ -6,8 +6,11 @@
 #include "setup/setup_program.h"
 
 #include <QApplication>
+#include <iostream>
 
 int main(int argc, char** argv) {
+    if (!plat::fs::CheckDriveMapVariable(std::cerr))
+        return 2;
     QApplication app(argc, argv);
     auto programFolder = plat::fs::HostToWinPath(plat::fs::ProgramFolder());
     if (!programFolder) {
