@@ -71,6 +71,8 @@ private:
         const std::string folder = *ResolveTargetFolder(entry.FolderSpec, state_.InstallDir);
         const std::string target = folder + entry.TargetName;
         const bool copied = copier_.CopyOneFile(source, target);
+        if (copied)
+            progress_.FileInstalled(target);
         progress_.StepIt();
         if (entry.ShortcutFlag == "1")
             CreateShortcut(state_, progress_, entry.TargetName);

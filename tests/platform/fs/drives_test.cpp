@@ -2,6 +2,7 @@
 #include "platform/fs/drives.h"
 #include "platform/fs/error_codes.h"
 #include "tests/platform/fs/drive_fixture.h"
+#include "tests/support/scoped_env.h"
 
 #include <cstdlib>
 #include <optional>
@@ -90,28 +91,7 @@ TEST_F(MappedDrives, HostPathsBackInWindowsForm) {
     EXPECT_EQ(plat::fs::HostToWinPath("/usr/bin"), std::nullopt);
 }
 
-// Changes an environment variable for its lifetime.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        if (value)
-            setenv(name, value->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using testing_support::ScopedEnv;
 
 TEST(DriveSetup, DefaultMapMakesDriveCWithItsWindowsFolders) {
     testing_support::TempDir home;
