@@ -11,20 +11,17 @@
 namespace setup {
 
 int RunFromCommandLine(const CommandLine& command, int argc, char** argv) {
-    switch (command.mode) {
-    case CommandLine::Mode::Help:
+    if (command.mode == CommandLine::Mode::Help) {
         std::cout << UsageText();
         return kInstalled;
-    case CommandLine::Mode::Bad:
+    }
+    if (command.mode == CommandLine::Mode::Bad) {
         std::cerr << ConsoleLine(command.problem) << "\n" << UsageText();
         return kBadCommandLine;
-    case CommandLine::Mode::Unattended:
-    case CommandLine::Mode::Wizard:
-        break;
     }
     QCoreApplication application(argc, argv);
-    return InstallUnattended(command, plat::fs::HostToWinPath(plat::fs::ProgramFolder()), std::cout,
-                             std::cerr);
+    return InstallUnattended(command, plat::fs::HostToWinPath(plat::fs::ProgramFolder()),
+                             std::cout, std::cerr);
 }
 
 } // namespace setup

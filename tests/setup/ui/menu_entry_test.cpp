@@ -33,11 +33,11 @@ class MenuEntryTest : public InstallerFixture {
 protected:
     // A package of a program with its icon, a readme and a library, the program and the
     // readme with shortcuts.
-    void WritePackage(const std::string& program) {
+    void WritePackage(const std::string& programText) {
         WriteList("4", {"tool.png,Tool.png,0,0", "tool.exe,Tool.exe,1,0",
                         "readme.txt,Read Me.txt,1,0", "lib.dll,lib.dll,0,0"});
         WritePackageFile("tool.png", "picture");
-        WritePackageFile("tool.exe", program);
+        WritePackageFile("tool.exe", programText);
         stdfs::permissions(PackageFile("tool.exe"), stdfs::perms::owner_all);
         WritePackageFile("readme.txt", "text");
         WritePackageFile("lib.dll", "library");
@@ -75,17 +75,17 @@ TEST_F(MenuEntryTest, EachShortcutGetsAnEntryThatStartsOrOpensItsFile) {
         EXPECT_EQ(validation->exitCode, 0) << validation->output;
         EXPECT_EQ(validation->output, "");
     }
-    const std::string program = Entry(kProgramEntry);
-    EXPECT_EQ(LineOf(program, "Type"), "Type=Application");
-    EXPECT_EQ(LineOf(program, "Name"), "Name=Tool.exe");
-    EXPECT_EQ(LineOf(program, "Exec"), "Exec=\"" + InstallFolder() + "/Tool.exe\"");
-    EXPECT_EQ(LineOf(program, "Path"), "Path=" + InstallFolder());
-    EXPECT_EQ(LineOf(program, "Icon"), "Icon=" + InstallFolder() + "/Tool.png");
-    const std::string readme = Entry(kReadmeEntry);
-    EXPECT_EQ(LineOf(readme, "Type"), "Type=Link");
-    EXPECT_EQ(LineOf(readme, "Name"), "Name=Read Me.txt");
-    EXPECT_EQ(LineOf(readme, "URL"), "URL=file://" + InstallFolder() + "/Read%20Me.txt");
-    EXPECT_EQ(LineOf(readme, "Icon"), "") << "no Read Me.png or .svg was installed";
+    const std::string programEntry = Entry(kProgramEntry);
+    EXPECT_EQ(LineOf(programEntry, "Type"), "Type=Application");
+    EXPECT_EQ(LineOf(programEntry, "Name"), "Name=Tool.exe");
+    EXPECT_EQ(LineOf(programEntry, "Exec"), "Exec=\"" + InstallFolder() + "/Tool.exe\"");
+    EXPECT_EQ(LineOf(programEntry, "Path"), "Path=" + InstallFolder());
+    EXPECT_EQ(LineOf(programEntry, "Icon"), "Icon=" + InstallFolder() + "/Tool.png");
+    const std::string readmeEntry = Entry(kReadmeEntry);
+    EXPECT_EQ(LineOf(readmeEntry, "Type"), "Type=Link");
+    EXPECT_EQ(LineOf(readmeEntry, "Name"), "Name=Read Me.txt");
+    EXPECT_EQ(LineOf(readmeEntry, "URL"), "URL=file://" + InstallFolder() + "/Read%20Me.txt");
+    EXPECT_EQ(LineOf(readmeEntry, "Icon"), "") << "no Read Me.png or .svg was installed";
 }
 
 TEST_F(MenuEntryTest, InstallingAgainReplacesTheEntries) {

@@ -4,6 +4,7 @@
 #include "setup/unattended_install.h"
 #include "tests/setup/ui/installer_fixture.h"
 
+#include <algorithm>
 #include <sstream>
 
 namespace setup_test {
@@ -137,8 +138,9 @@ TEST_F(UnattendedInstallTest, AFailedCheckIsOneLineAndNothingIsInstalled) {
 
         EXPECT_EQ(Run(c.arguments), setup::kInstallFailed);
 
-        EXPECT_TRUE(errors.str().starts_with(c.errors)) << errors.str();
-        EXPECT_EQ(std::count(errors.str().begin(), errors.str().end(), '\n'), 1) << errors.str();
+        const std::string told = errors.str();
+        EXPECT_TRUE(told.starts_with(c.errors)) << told;
+        EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
         EXPECT_TRUE(stdfs::exists(PackageFile("tool.exe")));
         EXPECT_FALSE(stdfs::exists(OnC("Program Files")));
     }
