@@ -14,13 +14,17 @@ build: bootstrap
 run: build
 	@./scripts/run-hostprobe.sh build/default/pingtool/hostprobe
 
+# Run as root, each preset's suites run a second time as an ordinary user, who meets the
+# permission checks that root passes.
 test: bootstrap
 	cmake --preset default
 	cmake --build --preset default -j $(JOBS)
 	ctest --preset default -j $(JOBS)
+	./scripts/test-as-user.sh default -j $(JOBS)
 	cmake --preset sanitize
 	cmake --build --preset sanitize -j $(JOBS)
 	ctest --preset sanitize -j $(JOBS)
+	./scripts/test-as-user.sh sanitize -j $(JOBS)
 
 # The installable product: build/default/package holds setup, Setup.lst, hostprobe and
 # its readme, made afresh each time since installing moves the files away.

@@ -53,6 +53,11 @@ std::optional<Existing> Find(std::string_view winPath) {
     return Existing{std::move(*host), info.Value().st_mode};
 }
 
+bool ChangeMode(const std::string& host, mode_t mode) {
+    auto changed = sys::Chmod(host, mode);
+    return changed.Ok() || Fail(ErrorForPath(changed.Errno(), host));
+}
+
 } // namespace
 
 bool CreateDirectory(std::string_view winPath) {
@@ -114,24 +119,27 @@ uint32_t GetFileAttributes(std::string_view winPath) {
     return attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
 }
 
+// The kernel lets an owner change a file's user attributes only while the file is writable
+// (root is exempt), so they are written while it has its write permission: a read-only file
+// is made writable first and loses the permission again last. A failure of either step is
+// reported, and a failed attribute write leaves the permission as it was found.
 bool SetFileAttributes(std::string_view winPath, uint32_t attributes) {
     auto found = Find(winPath);
     if (!found)
         return false;
     const std::string& host = found->host;
-    const mode_t mode = found->mode;
-    mode_t wanted = (attributes & FILE_ATTRIBUTE_READONLY) ? (mode & ~kWriteBits)
-                    : (mode & kWriteBits)                  ? mode
-                                                           : (mode | S_IWUSR);
-    if (wanted != mode) {
-        auto changed = sys::Chmod(host, wanted & 07777);
-        if (!changed.Ok())
-            return Fail(ErrorForPath(changed.Errno(), host));
-    }
+    const mode_t mode = found->mode & 07777;
+    const mode_t writable = (mode & kWriteBits) ? mode : (mode | S_IWUSR);
+    const mode_t wanted = (attributes & FILE_ATTRIBUTE_READONLY) ? (mode & ~kWriteBits) : writable;
+    if (writable != mode && !ChangeMode(host, writable))
+        return false;
     uint32_t stored = WriteDosAttributes(host, attributes);
-    if (stored != ERROR_SUCCESS)
+    if (stored != ERROR_SUCCESS) {
+        if (writable != mode)
+            sys::Chmod(host, mode);
         return Fail(stored);
-    return true;
+    }
+    return wanted == writable || ChangeMode(host, wanted);
 }
 
 } // namespace plat::fs

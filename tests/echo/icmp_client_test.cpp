@@ -3,6 +3,7 @@
 #include "platform/net/testing/scripted_icmp.h"
 #include "platform/net/testing/scripted_resolver.h"
 #include "platform/net/winsock.h"
+#include "tests/support/icmp_socket.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -237,6 +238,9 @@ TEST(IcmpClientConstruction, DestructionReleasesEverything) {
 }
 
 TEST(IcmpClientRealEcho, LoopbackRepliesWithAllTheData) {
+    const std::string noSocket = testing_support::WhyNoIcmpSocket();
+    if (!noSocket.empty())
+        GTEST_SKIP() << noSocket;
     TICMP client;
     client.SetAddress("127.0.0.1");
     for (const int32_t size : {56, 1, 255}) {

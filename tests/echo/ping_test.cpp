@@ -24,7 +24,8 @@ struct LookupEvent {
 // A Ping component on the scripted module and resolver, recording its lookup events.
 class PingTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { MakePing(); }
+    void MakePing() {
         ping = std::make_unique<TPing>();
         // The handler may run while `ping` is being reset, when it already reads null.
         ping->OnDnsLookupDone = [this, component = ping.get()](plat::TObject* sender,
@@ -157,23 +158,26 @@ TEST_F(PingTest, LookupThatCannotStartRaises) {
     EXPECT_TRUE(lookups.empty());
 }
 
+// Destroying the component cancels its pending lookup, reported as 10004 when the resolver
+// takes the cancel and not at all when it refuses it; either way a late result reaches
+// nobody.
 TEST_F(PingTest, DestructionCancelsAPendingLookup) {
-    ping->LookupHost("box.example");
-    ping.reset();
-    EXPECT_EQ(lookups, (std::vector<LookupEvent>{{10004, ""}}));
-    resolver.CompleteAt(0, "192.0.2.7");
-    DispatchEvents();
-    EXPECT_EQ(lookups.size(), 1u);
-}
-
-TEST_F(PingTest, DestructionGoesOnWhenTheCancelIsRefused) {
-    ping->LookupHost("box.example");
-    resolver.SetCancelError(10022);
-    ping.reset();
-    EXPECT_TRUE(lookups.empty());
-    resolver.CompleteAt(0, "192.0.2.7");
-    DispatchEvents(); // must not reach the freed component
-    EXPECT_TRUE(lookups.empty());
+    const struct {
+        int cancelError;
+        std::vector<LookupEvent> reported;
+    } cases[] = {{0, {{10004, ""}}}, {10022, {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("cancel error " + std::to_string(c.cancelError));
+        MakePing();
+        lookups.clear();
+        ping->LookupHost("box.example");
+        resolver.SetCancelError(c.cancelError);
+        ping.reset();
+        EXPECT_EQ(lookups, c.reported);
+        resolver.CompleteAt(resolver.Lookups().size() - 1, "192.0.2.7");
+        DispatchEvents(); // must not reach the freed component
+        EXPECT_EQ(lookups, c.reported);
+    }
 }
 
 TEST_F(PingTest, EchoRunsInsideTheLookupOfADottedAddress) {
@@ -228,13 +232,17 @@ TEST(PingConstruction, FailsWithTheEchoClientsMessage) {
     }
 }
 
+// The real resolver, with echoes on the scripted module: a lookup needs no ICMP socket.
 TEST(PingRealLookup, LocalhostArrivesThroughTheEventLoop) {
+    scripted::ScriptedIcmp icmp;
     TPing ping;
     std::vector<uint16_t> errors;
     ping.OnDnsLookupDone = [&](plat::TObject*, uint16_t error) {
         errors.push_back(error);
     };
     ping.LookupHost("localhost");
+    EXPECT_TRUE(errors.empty()) << "the call returned with the result";
+    EXPECT_TRUE(ping.LookupPending());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !errors.empty(); }, 10000));
     EXPECT_EQ(errors, (std::vector<uint16_t>{0}));
     EXPECT_EQ(ping.LookupResult(), "127.0.0.1");

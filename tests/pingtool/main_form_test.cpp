@@ -3,6 +3,8 @@
 #include "platform/forms/memo.h"
 #include "platform/net/testing/scripted_icmp.h"
 #include "platform/net/testing/scripted_resolver.h"
+#include "tests/support/icmp_socket.h"
+#include "tests/support/layout_invariants.h"
 #include "tests/support/recorders.h"
 #include "tests/support/temp_dir.h"
 
@@ -27,6 +29,10 @@ using plat::net::testing::ScriptedResolver;
 using testing::ElementsAre;
 using testing::ElementsAreArray;
 using testing::StartsWith;
+
+// Rounds after which a run that should have ended is ended by the test, which then fails,
+// rather than running into the time limit.
+constexpr size_t kRunaway = 50;
 
 // The main window, shown offscreen, with message boxes and beeps recorded. Its echo
 // client is made after the ICMP module is chosen, so `icmp` decides where echoes go.
@@ -71,8 +77,17 @@ protected:
     std::unique_ptr<pingtool::TPingTstForm> window;
 };
 
-// Echoes go through the real module: only loopback addresses may be pinged here.
-using LoopbackWindow = WindowFixture;
+// Echoes go through the real module: only loopback addresses may be pinged here, and only
+// where this process may open an ICMP socket.
+class LoopbackWindow : public WindowFixture {
+protected:
+    void SetUp() override {
+        const std::string whyNot = testing_support::WhyNoIcmpSocket();
+        if (!whyNot.empty())
+            GTEST_SKIP() << whyNot;
+        WindowFixture::SetUp();
+    }
+};
 
 // Echoes are answered by the scripted module, so any address may be pinged.
 class MainWindow : public WindowFixture {
@@ -100,24 +115,24 @@ TEST_F(MainWindow, StartsWithItsControlsInPlace) {
     EXPECT_EQ(window->ComboByteSize->parentWidget(), window->Client());
 }
 
-TEST_F(LoopbackWindow, PingingLoopbackShowsFourLines) {
-    Ping("127.0.0.1");
-    auto lines = Lines();
-    ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[0], "  Resolving host '127.0.0.1'");
-    EXPECT_EQ(lines[1], "  Host '127.0.0.1' is 127.0.0.1");
-    EXPECT_EQ(lines[2], "  Sending 56 bytes to 127.0.0.1 (127.0.0.1)");
-    EXPECT_THAT(lines[3], StartsWith("  Received 56 bytes from 127.0.0.1 in "));
-    EXPECT_TRUE(window->PingButton->isEnabled());
-    EXPECT_FALSE(window->CancelButton->isEnabled());
+TEST_F(MainWindow, EveryControlFits) {
+    const std::string noFont = testing_support::WhyNoPinnedFont();
+    if (!noFont.empty())
+        GTEST_SKIP() << noFont;
+    testing_support::ExpectEveryControlFits(*window->Client());
 }
 
-TEST_F(LoopbackWindow, PingingLocalhostResolvesItWithoutBlocking) {
-    Ping("localhost");
-    auto lines = Lines();
-    ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[1], "  Host 'localhost' is 127.0.0.1");
-    EXPECT_THAT(lines[3], StartsWith("  Received 56 bytes from 127.0.0.1 in "));
+TEST_F(LoopbackWindow, PingingLoopbackByAddressOrNameShowsFourLines) {
+    for (const std::string host : {"127.0.0.1", "localhost"}) {
+        SCOPED_TRACE(host);
+        Ping(host);
+        EXPECT_THAT(Lines(), ElementsAre("  Resolving host '" + host + "'",
+                                         "  Host '" + host + "' is 127.0.0.1",
+                                         "  Sending 56 bytes to 127.0.0.1 (127.0.0.1)",
+                                         StartsWith("  Received 56 bytes from 127.0.0.1 in ")));
+        EXPECT_TRUE(window->PingButton->isEnabled());
+        EXPECT_FALSE(window->CancelButton->isEnabled());
+    }
 }
 
 TEST_F(MainWindow, EmptyHostDoesNothing) {
@@ -229,6 +244,10 @@ TEST_F(MainWindow, CancelEndsAnEndlessRun) {
     icmp.OnEcho = [&](const auto&) {
         if (icmp.Requests().size() == 3)
             PressSoon(window->CancelButton);
+        if (icmp.Requests().size() == kRunaway) {
+            ADD_FAILURE() << "Cancel did not end the run; closing the window ends it";
+            QTimer::singleShot(0, window.get(), [&] { window->close(); });
+        }
     };
     Ping("192.0.2.1");
     EXPECT_EQ(icmp.Requests().size(), 3u);
@@ -251,6 +270,10 @@ TEST_F(MainWindow, ClosingTheWindowEndsARun) {
     icmp.OnEcho = [&](const auto&) {
         if (icmp.Requests().size() == 2)
             QTimer::singleShot(0, [&] { window->close(); });
+        if (icmp.Requests().size() == kRunaway) {
+            ADD_FAILURE() << "closing did not end the run; Cancel ends it";
+            PressSoon(window->CancelButton);
+        }
     };
     Ping("192.0.2.1");
     EXPECT_EQ(icmp.Requests().size(), 2u);

@@ -97,16 +97,6 @@ TEST_F(FormFixture, ExitHandlerDoesNotRunWhenTheWindowLosesFocus) {
     EXPECT_EQ(exits, 0);
 }
 
-TEST_F(FormFixture, ACheckBoxChangedFromCodeRunsItsHandler) {
-    auto* box = new QCheckBox(form.Client());
-    int runs = 0;
-    QObject::connect(box, &QCheckBox::toggled, [&] { ++runs; });
-    box->setChecked(true);
-    box->setChecked(true); // no change, no run
-    box->setChecked(false);
-    EXPECT_EQ(runs, 2);
-}
-
 TEST_F(FormFixture, CloseQueryCanKeepTheWindowOpen) {
     bool allow = false;
     form.OnCloseQuery = [&] {

@@ -2,9 +2,14 @@
 
 #include <QElapsedTimer>
 #include <QTest>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace {
+
+using testing::AllOf;
+using testing::Ge;
+using testing::Le;
 
 TEST(Timer, SettingTheSameIntervalOrStateKeepsTheCountdown) {
     plat::Timer timer(nullptr, 5000, true);
@@ -12,7 +17,7 @@ TEST(Timer, SettingTheSameIntervalOrStateKeepsTheCountdown) {
     int before = timer.RemainingTime();
     timer.SetInterval(5000);
     timer.SetEnabled(true);
-    EXPECT_LE(timer.RemainingTime(), before);
+    EXPECT_THAT(timer.RemainingTime(), AllOf(Ge(0), Le(before)));
     timer.SetInterval(8000);
     EXPECT_GT(timer.RemainingTime(), 5000);
 }

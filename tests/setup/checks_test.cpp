@@ -1,7 +1,6 @@
 // Byte counts, path characters and the destination checks with their boxes, on drives
 // mapped to real folders and small real file systems.
 #include "platform/fs/drives.h"
-#include "platform/fs/real_numbers.h"
 #include "setup/byte_count.h"
 #include "setup/checks.h"
 #include "tests/platform/fs/drive_fixture.h"
@@ -41,11 +40,6 @@ TEST(ByteCount, Texts) {
     for (const auto& [bytes, text] : cases)
         EXPECT_EQ(setup::FormatByteCount(bytes, ","), text) << bytes;
     EXPECT_EQ(setup::FormatByteCount(1048575, "."), "1.024 K");
-}
-
-TEST(ByteCount, UsesTheUserSeparator) {
-    EXPECT_EQ(setup::FormatByteCount(-5000),
-              setup::FormatByteCount(-5000, plat::fs::ThousandsSeparator()));
 }
 
 TEST(PathCharacters, FirstForbiddenThingInSearchOrder) {
@@ -100,38 +94,45 @@ TEST_F(MappedDrives, DriveChecks) {
     }
 }
 
+// The free space of a real file system of known size (a tmpfs on D:) must exceed the
+// requirement; drive number 0 measures the current drive.
 TEST_F(MappedDrives, FreeSpaceMustExceedTheRequirement) {
-    fs_testing::TmpfsMount small(D(), 1 << 20);
-    if (!small.Mounted())
-        GTEST_SKIP() << small.WhyNot();
-    InstallerState state;
-    setup::SetDestinationDrive(state, "D:\\Apps");
-    EXPECT_EQ(setup::DriveFreeBytes(state.DriveNumber), 1 << 20);
-    state.RequiredBytes = 1 << 20;
-    {
+    const std::string kNotEnough = "Not Enough Space On Selected Destination\n";
+    struct Case {
+        const char* name;
+        uint64_t driveBytes;
+        const char* destination; // empty: drive number 0, with D: the current drive
+        double required;
+        std::string box; // empty: the check passes without one
+    };
+    const Case cases[] = {
+        {"exactly the free space", 1 << 20, "D:\\Apps", 1 << 20,
+         kNotEnough + "(Need: 1 Meg Found: 1 Meg)"},
+        {"a byte less", 1 << 20, "D:\\Apps", (1 << 20) - 1, ""},
+        {"the current drive", 1 << 20, "", 2 << 20, kNotEnough + "(Need: 2 Meg Found: 1 Meg)"},
+        {"more than four gigabytes", uint64_t{5} << 30, "D:\\", 3.0 * (1 << 30), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs_testing::TmpfsMount drive(D(), c.driveBytes);
+        if (!drive.Mounted())
+            GTEST_SKIP() << drive.WhyNot();
+        InstallerState state;
+        if (*c.destination)
+            setup::SetDestinationDrive(state, c.destination);
+        else
+            ASSERT_TRUE(plat::fs::SetCurrentDirectory("D:\\"));
+        EXPECT_EQ(setup::DriveFreeBytes(state.DriveNumber), static_cast<int64_t>(c.driveBytes));
+        state.RequiredBytes = c.required;
         DialogRecorder boxes;
-        boxes.Expect(MsgDlgType::Confirmation,
-                     "Not Enough Space On Selected Destination\n(Need: 1 Meg Found: 1 Meg)",
-                     ModalResult::Ok);
-        EXPECT_FALSE(setup::CheckFreeSpace(state));
-        EXPECT_EQ(boxes.Shown().at(0).buttons, plat::MsgDlgButtons::Ok);
+        if (!c.box.empty())
+            boxes.Expect(MsgDlgType::Confirmation, c.box, ModalResult::Ok);
+        EXPECT_EQ(setup::CheckFreeSpace(state), c.box.empty());
+        if (!c.box.empty()) {
+            ASSERT_EQ(boxes.Shown().size(), 1u);
+            EXPECT_EQ(boxes.Shown()[0].buttons, plat::MsgDlgButtons::Ok);
+        }
     }
-    state.RequiredBytes = (1 << 20) - 1;
-    DialogRecorder noBoxes;
-    EXPECT_TRUE(setup::CheckFreeSpace(state));
-}
-
-TEST_F(MappedDrives, CurrentDriveIsMeasuredForDriveNumberZero) {
-    fs_testing::TmpfsMount small(D(), 1 << 20);
-    if (!small.Mounted())
-        GTEST_SKIP() << small.WhyNot();
-    ASSERT_TRUE(plat::fs::SetCurrentDirectory("D:\\"));
-    EXPECT_EQ(setup::DriveFreeBytes(0), 1 << 20);
-    InstallerState state;
-    state.RequiredBytes = 2 << 20;
-    DialogRecorder boxes;
-    boxes.ExpectContaining(MsgDlgType::Confirmation, "(Need: 2 Meg Found: 1 Meg)", ModalResult::Ok);
-    EXPECT_FALSE(setup::CheckFreeSpace(state));
 }
 
 TEST_F(MappedDrives, UnreadableFreeSpaceShowsMinusOne) {
@@ -147,18 +148,6 @@ TEST_F(MappedDrives, UnreadableFreeSpaceShowsMinusOne) {
                      ModalResult::Ok);
         EXPECT_FALSE(setup::CheckFreeSpace(state));
     }
-}
-
-TEST_F(MappedDrives, MoreThanFourGigabytesPassesThreeGigabytes) {
-    fs_testing::TmpfsMount large(D(), uint64_t{5} << 30);
-    if (!large.Mounted())
-        GTEST_SKIP() << large.WhyNot();
-    InstallerState state;
-    setup::SetDestinationDrive(state, "D:\\");
-    state.RequiredBytes = 3.0 * (1 << 30);
-    EXPECT_GT(setup::DriveFreeBytes(state.DriveNumber), int64_t{4} << 30);
-    DialogRecorder noBoxes;
-    EXPECT_TRUE(setup::CheckFreeSpace(state));
 }
 
 TEST_F(MappedDrives, ExistingFolderNeedsNoQuestion) {

@@ -1,4 +1,3 @@
-#include "platform/net/testing/scripted_icmp.h"
 #include "platform/net/testing/scripted_resolver.h"
 #include "tests/pingtool/ui/hostprobe_window.h"
 #include "tests/support/recorders.h"
@@ -8,6 +7,7 @@
 #include <QComboBox>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/fsuid.h>
 #include <unistd.h>
 
@@ -47,7 +47,6 @@ TEST_F(HostHistory, FirstStartWithoutAFileThenTheFirstLookupCreatesIt) {
 
 TEST_F(HostHistory, BlanksAroundAHostStayInTheListButNotInTheFile) {
     {
-        scripted::ScriptedIcmp icmp;
         scripted::ScriptedResolver resolver;
         HostprobeWindow window(folder.Path());
         window.Show();
@@ -78,10 +77,9 @@ TEST_F(HostHistory, ACaseOrBlankVariantIsNotAddedAgain) {
 // Only the lookup decides: a name that is not found stays out, an address that is found
 // goes in even when its echo gets no answer.
 TEST_F(HostHistory, TheLookupAloneDecidesWhatIsAdded) {
-    scripted::ScriptedIcmp icmp;
-    icmp.Answer("192.0.2.7", scripted::EchoAnswer::Failure(11010));
     scripted::ScriptedResolver resolver;
     HostprobeWindow window(folder.Path());
+    window.icmp.Answer("192.0.2.7", scripted::EchoAnswer::Failure(11010));
     window.Show();
 
     LookupAnswer notFound(resolver, "nowhere.example");
@@ -90,7 +88,7 @@ TEST_F(HostHistory, TheLookupAloneDecidesWhatIsAdded) {
 
     EXPECT_EQ(window.HostEntries(), Entries{"192.0.2.7"});
     EXPECT_EQ(ReadFile(HistoryFile()), "192.0.2.7\r\n");
-    EXPECT_EQ(icmp.Requests().size(), 1u);
+    EXPECT_EQ(window.icmp.Requests().size(), 1u);
 }
 
 TEST_F(HostHistory, BlankLinesSurviveARoundTrip) {
@@ -133,12 +131,17 @@ TEST_F(HostHistory, AFileThatCannotBeCreatedIsReportedAndTheEntryKept) {
     EXPECT_EQ(window.HostEntries(), Entries{"127.0.0.1"});
 }
 
-// Reads the file as the nobody user would while it lives: root's override of file
-// permissions is dropped for this thread.
+// Opens files as the nobody user would while it lives: root's override of file permissions
+// is dropped for this thread. Any other user has no such override, and it changes nothing.
 class FileAccessAsNobody {
 public:
-    FileAccessAsNobody() { setfsuid(65534); }
-    ~FileAccessAsNobody() { setfsuid(0); }
+    FileAccessAsNobody() : previous_(setfsuid(65534)) {}
+    ~FileAccessAsNobody() { setfsuid(previous_); }
+    FileAccessAsNobody(const FileAccessAsNobody&) = delete;
+    FileAccessAsNobody& operator=(const FileAccessAsNobody&) = delete;
+
+private:
+    int previous_;
 };
 
 bool CanOpen(const std::filesystem::path& file) {
@@ -148,36 +151,59 @@ bool CanOpen(const std::filesystem::path& file) {
     return fd >= 0;
 }
 
-TEST_F(HostHistory, AFileThatCannotBeOpenedShowsTheErrorAndTheProgramGoesOn) {
-    WriteFile(HistoryFile(), "a.example\r\n");
-    std::filesystem::permissions(HistoryFile(), std::filesystem::perms::none);
-    std::filesystem::permissions(folder.Path(), std::filesystem::perms::all);
-    HostprobeWindow window(folder.Path());
-    FileAccessAsNobody nobody;
-    if (CanOpen(HistoryFile()))
-        GTEST_SKIP() << "this process reads files without permission (not root, or no "
-                        "setfsuid)";
-    dialogs.Expect(MsgDlgType::Error, "File access denied", ModalResult::Ok);
-
-    window.Show();
-
-    EXPECT_EQ(window.HostEntries(), Entries{});
-    EXPECT_TRUE(window.form.isVisible());
+void MakeUnreadable(const std::filesystem::path& file) {
+    WriteFile(file, "a.example\r\n");
+    std::filesystem::permissions(file, std::filesystem::perms::none);
 }
 
-// A read that fails after the file opened: the memory file of this process fails its
-// first read with EIO (nothing is mapped at address 0).
-TEST_F(HostHistory, AReadFailureShowsTheErrorAndTheProgramGoesOn) {
-    std::filesystem::create_symlink("/proc/self/mem", HistoryFile());
-    if (!CanOpen(HistoryFile()))
-        GTEST_SKIP() << "/proc/self/mem cannot be opened here";
-    dialogs.ExpectContaining(MsgDlgType::Error, "I/O error", ModalResult::Ok);
-    HostprobeWindow window(folder.Path());
+// The memory file of this process opens, and fails its first read with EIO: nothing is
+// mapped at address 0.
+void LinkToProcessMemory(const std::filesystem::path& file) {
+    std::filesystem::create_symlink("/proc/self/mem", file);
+}
 
-    window.Show();
+struct ReadFault {
+    const char* name;
+    void (*make)(const std::filesystem::path& file);
+    bool asNobody; // open the file as the nobody user
+    bool opens;    // whether the file opens, as the fault needs
+    const char* box;
+    bool wholeText;
+};
 
-    EXPECT_EQ(window.HostEntries(), Entries{});
-    EXPECT_TRUE(window.form.isVisible());
+TEST_F(HostHistory, AHistoryThatCannotBeReadShowsTheErrorAndTheProgramGoesOn) {
+    const ReadFault faults[] = {
+        {"a file this user may not open", MakeUnreadable, true, false, "File access denied", true},
+        {"a read that fails after the file opened", LinkToProcessMemory, false, true, "I/O error",
+         false},
+    };
+    std::string notMade;
+    for (const ReadFault& fault : faults) {
+        SCOPED_TRACE(fault.name);
+        TempDir programFolder;
+        std::filesystem::permissions(programFolder.Path(), std::filesystem::perms::all);
+        const std::filesystem::path file = programFolder / "Velto.ini";
+        fault.make(file);
+        HostprobeWindow window(programFolder.Path());
+        std::optional<FileAccessAsNobody> nobody;
+        if (fault.asNobody)
+            nobody.emplace();
+        if (CanOpen(file) != fault.opens) {
+            notMade += std::string(" ") + fault.name + ";";
+            continue;
+        }
+        if (fault.wholeText)
+            dialogs.Expect(MsgDlgType::Error, fault.box, ModalResult::Ok);
+        else
+            dialogs.ExpectContaining(MsgDlgType::Error, fault.box, ModalResult::Ok);
+
+        window.Show();
+
+        EXPECT_EQ(window.HostEntries(), Entries{});
+        EXPECT_TRUE(window.form.isVisible());
+    }
+    if (!notMade.empty())
+        GTEST_SKIP() << "this machine cannot make:" << notMade;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "pingtool/open_dialog.h"
 #include "pingtool/run_state.h"
 #include "pingtool/splash_form.h"
+#include "platform/net/testing/scripted_icmp.h"
 #include "platform/net/testing/scripted_resolver.h"
 
 #include <QTimer>
@@ -51,7 +52,8 @@ private:
 };
 
 // hostprobe as its program entry puts it together, with the program folder of the test's
-// choosing.
+// choosing. Its echoes go to the scripted ICMP module `icmp`, so it needs no ICMP socket
+// and may ping any address.
 class HostprobeWindow {
 public:
     explicit HostprobeWindow(const std::filesystem::path& programFolder);
@@ -67,6 +69,7 @@ public:
     std::vector<std::string> HostEntries() const;
     std::string HostText() const;
 
+    plat::net::testing::ScriptedIcmp icmp;
     pingtool::RunState state;
     pingtool::TPingTstForm form;
     pingtool::TForm5 splash;

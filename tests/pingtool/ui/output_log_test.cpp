@@ -3,7 +3,6 @@
 #include "platform/base/text.h"
 #include "platform/forms/memo.h"
 #include "platform/forms/qtext.h"
-#include "platform/net/testing/scripted_icmp.h"
 #include "platform/net/testing/scripted_resolver.h"
 #include "tests/pingtool/ui/hostprobe_window.h"
 #include "tests/support/recorders.h"
@@ -13,11 +12,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
+#include <QTime>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 
@@ -28,6 +30,7 @@ using pingtool_test::HostprobeWindow;
 using pingtool_test::LookupAnswer;
 using plat::ModalResult;
 using plat::MsgDlgType;
+using testing::AnyOfArray;
 using testing_support::BeepRecorder;
 using testing_support::DialogRecorder;
 using testing_support::ReadFile;
@@ -63,13 +66,25 @@ void ExpectHeaderAt(const Lines& lines, size_t first) {
     EXPECT_EQ(lines[first + 3], asterisks);
 }
 
-// `line` is `prefix` followed by the time of day, which is read before and after the
-// action that wrote it.
-void ExpectTimedLine(const std::string& line, const std::string& prefix,
-                     const std::string& timeBefore, const std::string& timeAfter) {
+// Every time of day from `from` to `to`, to the second, as the log writes it.
+std::vector<std::string> TimeTexts(const QTime& from, const QTime& to) {
+    const QLocale locale = QLocale::system();
+    const QTime first(from.hour(), from.minute(), from.second());
+    const QTime last(to.hour(), to.minute(), to.second());
+    std::vector<std::string> texts;
+    for (QTime time = first;; time = time.addSecs(1)) {
+        texts.push_back(plat::FromQ(locale.toString(time, QLocale::LongFormat)));
+        if (time == last || texts.size() > 24 * 60 * 60)
+            return texts;
+    }
+}
+
+// `line` is `prefix` followed by the time of day, which lies between the times read before
+// and after the action that wrote it.
+void ExpectTimedLine(const std::string& line, const std::string& prefix, const QTime& before,
+                     const QTime& after) {
     ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
-    std::string time = line.substr(prefix.size());
-    EXPECT_TRUE(time == timeBefore || time == timeAfter) << line;
+    EXPECT_THAT(line.substr(prefix.size()), AnyOfArray(TimeTexts(before, after))) << line;
 }
 
 class OutputLog : public ::testing::Test {
@@ -204,16 +219,15 @@ TEST_F(OutputLog, NoToThePreviousFileGoesToTheChooserWithTheLastName) {
 }
 
 TEST_F(OutputLog, ResultLinesCarryTheAddressTheOutcomeAndTheTime) {
-    scripted::ScriptedIcmp icmp;
-    icmp.Answer("192.0.2.1", scripted::EchoAnswer::Reply(3));
-    icmp.Answer("192.0.2.9", scripted::EchoAnswer::Failure(11010));
     scripted::ScriptedResolver resolver;
     HostprobeWindow window(folder.Path());
+    window.icmp.Answer("192.0.2.1", scripted::EchoAnswer::Reply(3));
+    window.icmp.Answer("192.0.2.9", scripted::EchoAnswer::Failure(11010));
     window.Show();
     chooser.Answer(LogPath());
     window.form.CheckOutputFile->setChecked(true);
 
-    std::string before = pingtool::LocalTimeText();
+    const QTime before = QTime::currentTime();
     {
         LookupAnswer notFound(resolver, "nowhere.example");
         window.Ping("nowhere.example");
@@ -224,7 +238,7 @@ TEST_F(OutputLog, ResultLinesCarryTheAddressTheOutcomeAndTheTime) {
         LookupAnswer notFound(resolver, "nowhere.example");
         window.Ping("nowhere.example");
     }
-    std::string after = pingtool::LocalTimeText();
+    const QTime after = QTime::currentTime();
 
     // Every line is on disk before the file is closed.
     Lines lines = FileLines(LogPath());
@@ -236,34 +250,37 @@ TEST_F(OutputLog, ResultLinesCarryTheAddressTheOutcomeAndTheTime) {
     ExpectTimedLine(lines[7], "-IP Address 192.0.2.9 Unknown Host   :  ", before, after);
 }
 
-TEST_F(OutputLog, ClosingTheWindowClosesTheFileWithAllItsLines) {
-    HostprobeWindow window(folder.Path());
-    window.Show();
-    chooser.Answer(LogPath());
-    window.form.CheckOutputFile->setChecked(true);
-    window.Ping("127.0.0.1");
+// Whatever closes the log, every line written so far is on disk.
+TEST_F(OutputLog, ClosingTheWindowOrDefaultsClosesTheFileWithAllItsLines) {
+    struct Case {
+        const char* name;
+        void (*close)(HostprobeWindow& window);
+        bool unchecksTheBox;
+    };
+    const Case cases[] = {
+        {"closing the window", [](HostprobeWindow& window) { window.form.close(); }, false},
+        {"Defaults", [](HostprobeWindow& window) { window.form.btnDefaults->click(); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(LogPath());
+        HostprobeWindow window(folder.Path());
+        window.Show();
+        chooser.Answer(LogPath());
+        window.form.CheckOutputFile->setChecked(true);
+        window.Ping("192.0.2.1");
 
-    window.form.close();
+        c.close(window);
 
-    EXPECT_FALSE(window.state.LogEnabled);
-    EXPECT_FALSE(window.state.LogFile.IsOpen());
-    Lines lines = FileLines(LogPath());
-    ASSERT_EQ(lines.size(), 5u);
-    EXPECT_EQ(lines[4].rfind("+IP Address 127.0.0.1 Responded : ", 0), 0u) << lines[4];
-}
-
-TEST_F(OutputLog, DefaultsWhileLoggingClosesTheLog) {
-    HostprobeWindow window(folder.Path());
-    window.Show();
-    chooser.Answer(LogPath());
-    window.form.CheckOutputFile->setChecked(true);
-
-    window.form.btnDefaults->click();
-
-    EXPECT_FALSE(window.form.CheckOutputFile->isChecked());
-    EXPECT_FALSE(window.state.LogEnabled);
-    EXPECT_FALSE(window.state.LogFile.IsOpen());
-    EXPECT_EQ(FileLines(LogPath()).size(), 4u);
+        EXPECT_FALSE(window.state.LogEnabled);
+        EXPECT_FALSE(window.state.LogFile.IsOpen());
+        if (c.unchecksTheBox) {
+            EXPECT_FALSE(window.form.CheckOutputFile->isChecked());
+        }
+        Lines lines = FileLines(LogPath());
+        ASSERT_EQ(lines.size(), 5u);
+        EXPECT_EQ(lines[4].rfind("+IP Address 192.0.2.1 Responded : ", 0), 0u) << lines[4];
+    }
 }
 
 TEST(ShortFileName, ShowsShortNamesWholeAndCutsLongOnes) {

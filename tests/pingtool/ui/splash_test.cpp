@@ -2,6 +2,7 @@
 #include "platform/forms/qtext.h"
 #include "platform/forms/timer.h"
 #include "tests/pingtool/ui/hostprobe_window.h"
+#include "tests/support/layout_invariants.h"
 #include "tests/support/recorders.h"
 #include "tests/support/temp_dir.h"
 
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -17,15 +19,23 @@ namespace {
 using pingtool::SplashBeep;
 using pingtool::TForm5;
 using pingtool_test::HostprobeWindow;
+using testing::AllOf;
+using testing::Ge;
+using testing::Le;
 using testing_support::BeepRecorder;
 using testing_support::DialogRecorder;
 using testing_support::TempDir;
 
 class Splash : public ::testing::Test {
 protected:
-    // Lets the countdown run until it is visibly below `ms`.
+    // Lets the running countdown go until it is visibly below `ms`.
     void CountDownBelow(int ms) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return timer()->RemainingTime() < ms; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const int remaining = timer()->RemainingTime();
+                return remaining >= 0 && remaining < ms;
+            },
+            5000));
     }
     plat::Timer* timer() { return window.splash.Timer1; }
 
@@ -48,6 +58,13 @@ TEST_F(Splash, IsMadeHiddenWithItsTimerRunningAtSixSeconds) {
     EXPECT_EQ(picture.size(), QSize(203, 157));
     EXPECT_EQ(picture.depth(), 32);
     EXPECT_FALSE(window.form.windowIcon().isNull());
+}
+
+TEST_F(Splash, EveryControlFits) {
+    const std::string noFont = testing_support::WhyNoPinnedFont();
+    if (!noFont.empty())
+        GTEST_SKIP() << noFont;
+    testing_support::ExpectEveryControlFits(*window.splash.Client());
 }
 
 TEST_F(Splash, StartUpShowsItForOneSecondWithoutABeep) {
@@ -79,7 +96,7 @@ TEST_F(Splash, AboutWhileTheAboutBoxShowsKeepsTheCountdownButBeepsAgain) {
 
     window.form.About1->trigger();
 
-    EXPECT_LE(timer()->RemainingTime(), before);
+    EXPECT_THAT(timer()->RemainingTime(), AllOf(Ge(0), Le(before)));
     EXPECT_EQ(beeps.Count(), 2u);
 }
 

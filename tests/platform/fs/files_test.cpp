@@ -5,7 +5,8 @@
 #include "tests/platform/fs/drive_fixture.h"
 #include "tests/platform/fs/fault_makers.h"
 
-#include <pwd.h>
+#include <cstdio>
+#include <sys/fsuid.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -59,10 +60,41 @@ bool KeepsUserAttributes(const fs::path& file) {
            removexattr(file.c_str(), "user.probe") == 0;
 }
 
+// Acts on `file` as its owner without root's override of permissions while it lives: root
+// hands the file to the nobody user and takes that user's file identity on this thread;
+// anyone else already is such an owner. The kernel lets such an owner write user
+// attributes only while the file is writable.
+class AsOwnerWithoutRoot {
+public:
+    explicit AsOwnerWithoutRoot(const fs::path& file) {
+        if (geteuid() != 0)
+            return;
+        fs::permissions(file.parent_path().parent_path(),
+                        fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+        EXPECT_EQ(chown(file.c_str(), kNobody, kNobody), 0);
+        setfsgid(kNobody);
+        setfsuid(kNobody);
+        switched_ = true;
+    }
+    ~AsOwnerWithoutRoot() {
+        if (!switched_)
+            return;
+        setfsuid(0);
+        setfsgid(0);
+    }
+    AsOwnerWithoutRoot(const AsOwnerWithoutRoot&) = delete;
+    AsOwnerWithoutRoot& operator=(const AsOwnerWithoutRoot&) = delete;
+
+private:
+    static constexpr uid_t kNobody = 65534;
+    bool switched_ = false;
+};
+
 TEST_F(MappedDrives, AttributesRoundTrip) {
     testing_support::WriteFile(C("f.txt"), "x");
     if (!KeepsUserAttributes(C("f.txt")))
         GTEST_SKIP() << "this file system keeps no user attributes";
+    AsOwnerWithoutRoot owner(C("f.txt"));
     const std::pair<uint32_t, uint32_t> cases[] = {
         {0, pf::FILE_ATTRIBUTE_NORMAL},
         {pf::FILE_ATTRIBUTE_NORMAL, pf::FILE_ATTRIBUTE_NORMAL},
@@ -70,6 +102,7 @@ TEST_F(MappedDrives, AttributesRoundTrip) {
         {pf::FILE_ATTRIBUTE_HIDDEN, pf::FILE_ATTRIBUTE_HIDDEN},
         {pf::FILE_ATTRIBUTE_ARCHIVE, pf::FILE_ATTRIBUTE_ARCHIVE},
         {0x01 | 0x02 | 0x04 | 0x20, 0x01 | 0x02 | 0x04 | 0x20},
+        {0x01 | 0x02, 0x01 | 0x02},
         {pf::FILE_ATTRIBUTE_SYSTEM | pf::FILE_ATTRIBUTE_NORMAL, pf::FILE_ATTRIBUTE_SYSTEM},
         {0, pf::FILE_ATTRIBUTE_NORMAL},
     };
@@ -82,11 +115,13 @@ TEST_F(MappedDrives, AttributesRoundTrip) {
 
 TEST_F(MappedDrives, AttributesOnDiskAreTheInteroperableForms) {
     testing_support::WriteFile(C("f.txt"), "x");
+    // Probed while the file is writable, as only root may write attributes otherwise.
+    const bool keepsAttributes = KeepsUserAttributes(C("f.txt"));
     ASSERT_TRUE(pf::SetFileAttributes("C:\\f.txt", pf::FILE_ATTRIBUTE_READONLY | 0x02));
     EXPECT_EQ(fs::status(C("f.txt")).permissions() &
                   (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write),
               fs::perms::none);
-    if (!KeepsUserAttributes(C("f.txt")))
+    if (!keepsAttributes)
         GTEST_SKIP() << "this file system keeps no user attributes";
     char value[16] = {};
     ssize_t n = getxattr(C("f.txt").c_str(), "user.DOSATTRIB", value, sizeof value);
@@ -150,11 +185,27 @@ TEST_F(MappedDrives, FreeSpaceOfMappedDrives) {
     }
 }
 
+// The user's name as `id` tells it, from another process.
+std::string NameFromId() {
+    std::string name;
+    if (FILE* id = popen("id -un", "r")) {
+        char line[256] = {};
+        if (fgets(line, sizeof line, id))
+            name = line;
+        pclose(id);
+    }
+    if (!name.empty() && name.back() == '\n')
+        name.pop_back();
+    return name;
+}
+
 TEST(SystemFacts, WindowsFolderUserAndProgramFolder) {
     EXPECT_EQ(pf::GetWindowsDirectory(), "C:\\WINDOWS");
-    EXPECT_EQ(pf::GetUserName(), std::string(getpwuid(geteuid())->pw_name));
-    fs::path self = fs::read_symlink("/proc/self/exe");
-    EXPECT_EQ(pf::ProgramFolder(), self.parent_path().string() + "/");
+    const std::string user = NameFromId();
+    ASSERT_FALSE(user.empty()) << "id -un told no name";
+    EXPECT_EQ(pf::GetUserName(), user);
+    // Where the build put this program.
+    EXPECT_EQ(pf::ProgramFolder(), TEST_PROGRAM_FOLDER);
 }
 
 } // namespace

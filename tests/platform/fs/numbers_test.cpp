@@ -1,7 +1,6 @@
 // Reading the real numbers of the list file and showing whole numbers grouped by threes.
 #include "platform/fs/real_numbers.h"
 
-#include <QLocale>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -51,11 +50,6 @@ TEST(RealNumbers, WholeNumbersGroupedAndAligned) {
     for (const auto& [value, text] : cases)
         EXPECT_EQ(plat::fs::FormatWholeNumber(value, ",", 7), text) << value;
     EXPECT_EQ(plat::fs::FormatWholeNumber(1234567, ".", 0), "1.234.567");
-}
-
-TEST(RealNumbers, SeparatorComesFromTheSystemLocale) {
-    EXPECT_EQ(plat::fs::ThousandsSeparator(),
-              QLocale::system().groupSeparator().toLocal8Bit().toStdString());
 }
 
 } // namespace

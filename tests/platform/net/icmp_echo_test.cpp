@@ -2,6 +2,7 @@
 #include "platform/net/last_error.h"
 #include "platform/net/winsock.h"
 #include "tests/platform/net/netns.h"
+#include "tests/support/icmp_socket.h"
 
 #include <chrono>
 #include <cstring>
@@ -61,14 +62,24 @@ void ExpectReplyFrom(const EchoResult& result, const std::string& target) {
     EXPECT_GT(result.header.Options.Ttl, 0);
 }
 
-TEST(IcmpEcho, LoopbackAnswersWithTheDataSent) {
+// Echoes on the machine's own loopback, where this process may open an ICMP socket.
+class LoopbackEcho : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string whyNot = testing_support::WhyNoIcmpSocket();
+        if (!whyNot.empty())
+            GTEST_SKIP() << whyNot;
+    }
+};
+
+TEST_F(LoopbackEcho, AnswersWithTheDataSent) {
     for (const char* target : {"127.0.0.1", "127.0.0.2"}) {
         SCOPED_TRACE(target);
         ExpectReplyFrom(EchoOnce(target), target);
     }
 }
 
-TEST(IcmpEcho, RequestsThatCannotGoOutFailAtOnce) {
+TEST_F(LoopbackEcho, RequestsThatCannotGoOutFailAtOnce) {
     const HANDLE handle = IcmpCreateFile();
     ASSERT_NE(handle, INVALID_HANDLE_VALUE);
     IP_OPTION_INFORMATION options{0, 0, 0, 0, 0};
@@ -179,13 +190,20 @@ TEST(IcmpEcho, NoAnswerTimesOutAfterTheTimeout) {
             EXPECT_EQ(result.lastError, 11010);
             EXPECT_EQ(result.header.Status, 11010u);
             EXPECT_GE(result.elapsed.count(), timeoutMs);
+            EXPECT_LT(result.elapsed.count(), 2 * timeoutMs);
         });
         if (!failure.empty())
             GTEST_SKIP() << failure;
     }
 }
 
+bool HaveIp() {
+    return RunCommand("command -v ip");
+}
+
 TEST(IcmpEcho, RoutesThatRefuseTheRequest) {
+    if (!HaveIp())
+        GTEST_SKIP() << "ip (iproute2) is not installed";
     const struct {
         const char* route; // null: no route at all
         const char* target;
@@ -217,6 +235,8 @@ TEST(IcmpEcho, RoutesThatRefuseTheRequest) {
 // Kernels differ on a blackhole route: most refuse the send (EINVAL), some drop the
 // packet silently, which only the time-out can tell.
 TEST(IcmpEcho, BlackholeRouteFailsOrTimesOut) {
+    if (!HaveIp())
+        GTEST_SKIP() << "ip (iproute2) is not installed";
     const std::string failure = RunInNewNetworkNamespace([&] {
         ASSERT_TRUE(RunCommand("ip route add blackhole 10.66.0.0/16"));
         const EchoResult result = EchoOnce("10.66.0.1", 64, 300);
@@ -224,6 +244,7 @@ TEST(IcmpEcho, BlackholeRouteFailsOrTimesOut) {
         EXPECT_TRUE(result.lastError == 11050 || result.lastError == 11010) << result.lastError;
         if (result.lastError == 11010) {
             EXPECT_GE(result.elapsed.count(), 300);
+            EXPECT_LT(result.elapsed.count(), 600);
         }
     });
     if (!failure.empty())

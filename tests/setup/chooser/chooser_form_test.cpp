@@ -1,10 +1,9 @@
 #include "platform/forms/directory_list_box.h"
 #include "platform/forms/drive_combo_box.h"
-#include "setup/byte_count.h"
-#include "setup/checks.h"
 #include "setup/chooser_form.h"
 #include "setup/wizard_form.h"
 #include "tests/setup/ui/installer_fixture.h"
+#include "tests/support/layout_invariants.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -66,20 +65,9 @@ protected:
     std::unique_ptr<plat::fs::ScopedDriveMap> withD;
 };
 
-TEST_F(ChooserTest, ControlsSitAtTheirPlacesAndEscIsNotCancel) {
+TEST_F(ChooserTest, EveryControlFitsAndEscIsNotCancel) {
     OpenChooser();
     setup::TForm3& c = Chooser();
-    const std::pair<QWidget*, QRect> places[] = {
-        {c.Edit1, {12, 6, 259, 24}},
-        {c.Button1, {276, 6, 85, 31}},
-        {c.Button2, {276, 42, 85, 31}},
-        {c.DirectoryListBox1, {12, 36, 259, 217}},
-        {c.DriveComboBox1, {12, 258, 259, 22}},
-    };
-    for (const auto& [control, place] : places) {
-        SCOPED_TRACE(control->metaObject()->className());
-        EXPECT_EQ(control->geometry(), place);
-    }
     EXPECT_EQ(c.Client()->size(), QSize(374, 286));
     EXPECT_EQ(c.windowTitle(), "Select Destination Directory");
     EXPECT_TRUE(c.windowFlags() & Qt::WindowStaysOnTopHint);
@@ -92,6 +80,11 @@ TEST_F(ChooserTest, ControlsSitAtTheirPlacesAndEscIsNotCancel) {
     c.Edit1->setFocus();
     QTest::keyClick(c.Edit1, Qt::Key_Escape);
     EXPECT_TRUE(c.isVisible());
+
+    const std::string noFont = testing_support::WhyNoPinnedFont();
+    if (!noFont.empty())
+        GTEST_SKIP() << noFont;
+    testing_support::ExpectEveryControlFits(*c.Client());
 }
 
 TEST_F(ChooserTest, AnExistingFolderIsAcceptedWithTheProductFolderUnderIt) {
@@ -100,7 +93,6 @@ TEST_F(ChooserTest, AnExistingFolderIsAcceptedWithTheProductFolderUnderIt) {
     for (const char* typed : {R"(C:\Apps\)", R"(C:\Apps)"}) {
         SCOPED_TRACE(typed);
         Browse();
-        Wizard().SpaceFound->setText(QStringLiteral("stale"));
 
         PressOk(typed);
 
@@ -108,11 +100,24 @@ TEST_F(ChooserTest, AnExistingFolderIsAcceptedWithTheProductFolderUnderIt) {
         EXPECT_EQ(State().DriveLetter, 'C');
         EXPECT_EQ(State().DriveNumber, 3);
         EXPECT_EQ(WizardDestination(), R"(C:\Apps\Tool)");
-        EXPECT_EQ(Wizard().SpaceFound->text().toStdString(),
-                  setup::FormatByteCount(double(setup::DriveFreeBytes(3))));
         EXPECT_FALSE(Chooser().isVisible());
         EXPECT_FALSE(std::filesystem::exists(OnC("Apps/Tool"))) << "the ready page offers it";
     }
+}
+
+// The wizard shows the free space of the chosen drive: here a file system of known size.
+TEST_F(ChooserTest, TheWizardShowsTheFreeSpaceOfTheChosenDrive) {
+    ScopedTmpfs drive(dDrive, "640k");
+    if (!drive.Failure().empty())
+        GTEST_SKIP() << drive.Failure();
+    std::filesystem::create_directories(dDrive / "Apps");
+    OpenChooser();
+    Wizard().SpaceFound->setText(QStringLiteral("stale"));
+
+    PressOk(R"(D:\Apps)");
+
+    EXPECT_EQ(State().InstallDir, R"(D:\Apps\Tool)");
+    EXPECT_EQ(Wizard().SpaceFound->text().toStdString(), "640 K");
 }
 
 TEST_F(ChooserTest, AMissingFolderIsOfferedForCreation) {

@@ -3,13 +3,11 @@
 #include "tests/platform/shell/lnkinfo_reader.h"
 #include "tests/setup/chooser/setup_process.h"
 #include "tests/setup/ui/installer_fixture.h"
+#include "tests/support/icmp_socket.h"
 
 #include <QImage>
 #include <QProcess>
 #include <QPushButton>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace setup_test {
 namespace {
@@ -35,18 +33,6 @@ std::string MakePackage(const stdfs::path& folder) {
     return {};
 }
 
-// Whether this process may open an ICMP socket of either kind, as hostprobe needs.
-bool CanOpenIcmpSocket() {
-    for (int type : {SOCK_DGRAM, SOCK_RAW}) {
-        int fd = ::socket(AF_INET, type, IPPROTO_ICMP);
-        if (fd >= 0) {
-            ::close(fd);
-            return true;
-        }
-    }
-    return false;
-}
-
 bool IsExecutable(const stdfs::path& file) {
     return (stdfs::status(file).permissions() & stdfs::perms::owner_exec) != stdfs::perms::none;
 }
@@ -54,8 +40,9 @@ bool IsExecutable(const stdfs::path& file) {
 // Starts `program` on the offscreen platform and checks that it keeps running: hostprobe
 // ends at once only when it cannot start.
 void ExpectStartsOffscreen(const stdfs::path& program) {
-    if (!CanOpenIcmpSocket())
-        GTEST_SKIP() << "no ICMP socket can be opened here, so hostprobe would only say so";
+    const std::string noSocket = testing_support::WhyNoIcmpSocket();
+    if (!noSocket.empty())
+        GTEST_SKIP() << noSocket << ", so hostprobe would only say so";
     QProcess hostprobe;
     auto environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -106,9 +93,10 @@ TEST_F(PackageTest, SetupInstallsHostprobeWithItsShortcutAndTheInstalledProgramR
     EXPECT_TRUE(stdfs::exists(package / "setup"));
     const stdfs::path shortcut = OnC("WINDOWS/Start Menu/Programs/Dravo/Hostprobe/hostprobe.lnk");
     ASSERT_TRUE(stdfs::is_regular_file(shortcut));
-    if (auto link = testing_support::ReadWithLnkinfo(shortcut)) {
-        EXPECT_EQ(link->localPath, R"(C:\Program Files\Dravo\Hostprobe\hostprobe)");
-    }
+    auto link = testing_support::ReadWithLnkinfo(shortcut);
+    if (!link)
+        GTEST_SKIP() << "lnkinfo (liblnk-utils) is not installed";
+    EXPECT_EQ(link->localPath, R"(C:\Program Files\Dravo\Hostprobe\hostprobe)");
 
     ExpectStartsOffscreen(installed / "hostprobe");
 }
@@ -123,29 +111,30 @@ TEST_F(PackageTest, AnUnattendedInstallGivesHostprobeAMenuEntryWithItsIcon) {
 
     ASSERT_EQ(result.exitCode, 0) << result.errors;
     EXPECT_EQ(result.out + result.errors, "");
-    const stdfs::path installed = OnC("Tools/Host Probe");
-    EXPECT_EQ(ContentOf(installed / "hostprobe"), testing_support::ReadFile(HOSTPROBE_PROGRAM));
-    EXPECT_FALSE(QImage(QString::fromStdString((installed / "hostprobe.png").string())).isNull());
+    const std::string installed = OnC("Tools/Host Probe").string();
+    EXPECT_EQ(ContentOf(installed + "/hostprobe"), testing_support::ReadFile(HOSTPROBE_PROGRAM));
+    EXPECT_FALSE(QImage(QString::fromStdString(installed + "/hostprobe.png")).isNull());
     const stdfs::path entry = Applications() / "dravo-hostprobe-hostprobe.desktop";
     auto validation = testing_support::ValidateDesktopFile(entry);
     ASSERT_TRUE(validation) << "desktop-file-validate (desktop-file-utils) is not installed";
     EXPECT_EQ(validation->exitCode, 0) << validation->output;
     EXPECT_EQ(validation->output, "");
-    EXPECT_EQ(testing_support::ReadFile(entry), "[Desktop Entry]\n"
-                                                "Type=Application\n"
-                                                "Version=1.4\n"
-                                                "Name=hostprobe\n"
-                                                "Exec=\"" +
-                                                    installed.string() +
-                                                    "/hostprobe\"\n"
-                                                    "Path=" +
-                                                    installed.string() +
-                                                    "\n"
-                                                    "Terminal=false\n"
-                                                    "Icon=" +
-                                                    installed.string() + "/hostprobe.png\n");
+    const std::string expected = "[Desktop Entry]\n"
+                                 "Type=Application\n"
+                                 "Version=1.4\n"
+                                 "Name=hostprobe\n"
+                                 "Exec=\"" +
+                                 installed +
+                                 "/hostprobe\"\n"
+                                 "Path=" +
+                                 installed +
+                                 "\n"
+                                 "Terminal=false\n"
+                                 "Icon=" +
+                                 installed + "/hostprobe.png\n";
+    EXPECT_EQ(testing_support::ReadFile(entry), expected);
 
-    ExpectStartsOffscreen(installed / "hostprobe");
+    ExpectStartsOffscreen(installed + "/hostprobe");
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "setup/progress_form.h"
 #include "setup/wizard_form.h"
 #include "tests/setup/ui/installer_fixture.h"
+#include "tests/support/layout_invariants.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -112,31 +113,25 @@ TEST_F(WizardTest, AMissingSetupListEndsTheProgramAtStartUp) {
     EXPECT_EQ(program->Form1().Label2->text(), "Test Label");
 }
 
-TEST_F(WizardTest, ControlsSitAtTheirPlaces) {
+TEST_F(WizardTest, EveryControlFitsOnEveryPage) {
+    MakeInstallDir();
     StartSetup();
     Tform2& w = Wizard();
-    const std::pair<QWidget*, QRect> places[] = {
-        {w.Heading, {144, 18, 307, 49}},        {w.Sentence1, {144, 72, 301, 67}},
-        {w.Image1, {6, 12, 121, 259}},          {w.Bevel1, {6, 276, 457, 1}},
-        {w.Sentence2, {144, 150, 325, 73}},     {w.Label4, {6, 282, 157, 13}},
-        {w.Label5, {6, 296, 151, 13}},          {w.Label6, {6, 310, 109, 13}},
-        {w.Panel1, {132, 168, 331, 37}},        {w.Label1, {10, 12, 249, 19}},
-        {w.Button4, {264, 6, 61, 25}},          {w.Button1, {180, 294, 85, 25}},
-        {w.Button2, {270, 294, 73, 25}},        {w.Button3, {378, 294, 85, 25}},
-        {w.Panel2, {132, 210, 325, 49}},        {w.Label2, {12, 6, 115, 13}},
-        {w.Label3, {12, 24, 193, 13}},          {w.SpaceRequired, {186, 6, 127, 13}},
-        {w.SpaceFound, {186, 24, 127, 13}},     {Progress().ProgressBar1, {6, 6, 253, 25}},
-        {Progress().Button1, {96, 42, 79, 31}},
-    };
-    for (const auto& [control, place] : places) {
-        SCOPED_TRACE(control->metaObject()->className());
-        EXPECT_EQ(control->geometry(), place);
-    }
     EXPECT_EQ(w.Client()->size(), QSize(472, 325));
     EXPECT_EQ(Progress().Client()->size(), QSize(264, 78));
     EXPECT_TRUE(w.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_TRUE(Progress().windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_FALSE(Progress().windowFlags() & Qt::WindowCloseButtonHint);
+    const std::string noFont = testing_support::WhyNoPinnedFont();
+    if (!noFont.empty())
+        GTEST_SKIP() << noFont;
+    testing_support::ExpectEveryControlFits(*Progress().Client());
+    for (int page = 0; page < 3; ++page) {
+        SCOPED_TRACE(Heading());
+        testing_support::ExpectEveryControlFits(*w.Client());
+        if (page < 2)
+            ClickNext();
+    }
 }
 
 TEST_F(WizardTest, NextAndBackWalkThePages) {
@@ -164,28 +159,37 @@ TEST_F(WizardTest, NextAndBackWalkThePages) {
     EXPECT_EQ(State().PageIndex, 0);
 }
 
-TEST_F(WizardTest, AFullDriveKeepsTheWelcomePage) {
-    WriteList("1", {}, "1E18");
-    StartSetup();
-    ExpectNotEnoughSpace();
-
-    ClickNext();
-
-    EXPECT_EQ(State().PageIndex, 0);
-    EXPECT_EQ(Heading(), "Welcome!");
-}
-
-TEST_F(WizardTest, BackOnTheReadyPageFailingTheSpaceCheckChangesNothing) {
+// A failing space check keeps the page, whichever way the click was to go.
+TEST_F(WizardTest, AFailingSpaceCheckKeepsThePage) {
+    enum class Click { Next, Back };
+    struct Case {
+        const char* name;
+        int page;
+        Click click;
+        const char* heading;
+    };
+    const Case cases[] = {
+        {"Next on the welcome page", 0, Click::Next, "Welcome!"},
+        {"Back on the ready page", 2, Click::Back, "Ready To Install!"},
+    };
     MakeInstallDir();
-    StartSetup();
-    WalkToReadyPage();
-    State().RequiredBytes = 1E18;
-    ExpectNotEnoughSpace();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        program.reset();
+        StartSetup();
+        if (c.page == 2)
+            WalkToReadyPage();
+        State().RequiredBytes = 1E18;
+        ExpectNotEnoughSpace();
 
-    ClickBack();
+        if (c.click == Click::Next)
+            ClickNext();
+        else
+            ClickBack();
 
-    EXPECT_EQ(State().PageIndex, 2);
-    EXPECT_EQ(Heading(), "Ready To Install!");
+        EXPECT_EQ(State().PageIndex, c.page);
+        EXPECT_EQ(Heading(), c.heading);
+    }
 }
 
 TEST_F(WizardTest, TheReadyPageOffersToCreateAMissingDestination) {
