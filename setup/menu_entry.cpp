@@ -3,6 +3,7 @@
 #include "platform/forms/dialogs.h"
 #include "platform/fs/drives.h"
 #include "platform/fs/error_codes.h"
+#include "platform/fs/win_path.h"
 #include "platform/shell/desktop_entry.h"
 #include "setup/start_menu.h"
 

@@ -4,6 +4,7 @@
 #include "platform/shell/replace_file.h"
 
 #include <QByteArrayView>
+#include <QString>
 #include <QStringDecoder>
 #include <algorithm>
 #include <cerrno>
@@ -12,8 +13,10 @@ namespace plat {
 namespace {
 
 bool IsUtf8(std::string_view text) {
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    (void)decoder.decode(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
+    // Stateless: a sequence cut off at the end is an error, not the start of more text.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded =
+        decoder.decode(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
     return !decoder.hasError();
 }
 

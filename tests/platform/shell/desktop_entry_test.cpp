@@ -228,7 +228,7 @@ TEST(DesktopEntryFileName, SameNamesIgnoringCaseShareAFileAndOthersDoNot) {
         {"Dravo", "a-b", "c", "dravo-a_2db-c.desktop"},
         {"Dravo", "a", "b-c", "dravo-a-b_2dc.desktop"},
         {"Dravo", "Café", "x_y", "dravo-caf_c3_a9-x_5fy.desktop"},
-        {"Dravo", "../..", "/etc", "dravo-..-_2fetc.desktop"},
+        {"Dravo", "../..", "/etc", "dravo-.._2f..-_2fetc.desktop"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fileName);

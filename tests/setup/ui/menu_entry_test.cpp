@@ -84,7 +84,8 @@ TEST_F(MenuEntryTest, EachShortcutGetsAnEntryThatStartsOrOpensItsFile) {
     const std::string readmeEntry = Entry(kReadmeEntry);
     EXPECT_EQ(LineOf(readmeEntry, "Type"), "Type=Link");
     EXPECT_EQ(LineOf(readmeEntry, "Name"), "Name=Read Me.txt");
-    EXPECT_EQ(LineOf(readmeEntry, "URL"), "URL=file://" + InstallFolder() + "/Read%20Me.txt");
+    EXPECT_EQ(LineOf(readmeEntry, "URL"),
+              "URL=file://" + root.Path().string() + "/c/Program%20Files/Dravo/Tool/Read%20Me.txt");
     EXPECT_EQ(LineOf(readmeEntry, "Icon"), "") << "no Read Me.png or .svg was installed";
 }
 
