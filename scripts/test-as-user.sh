@@ -21,9 +21,23 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 
 build="$(pwd)/build/$preset"
+# The user must reach the build folder: a folder above it that others cannot enter (a clone
+# under /root, say) is opened for entering, not reading, for the run and closed afterwards.
+closed=()
+folder=$build
+while [ "$folder" != / ]; do
+  folder=$(dirname "$folder")
+  if [ "$(( 0$(stat -c %a "$folder") & 1 ))" -eq 0 ]; then
+    closed+=("$folder")
+  fi
+done
+reopen() {
+  for f in "${closed[@]}"; do chmod o-x "$f"; done
+}
+for f in "${closed[@]}"; do chmod o+x "$f"; done
 if ! setpriv --reuid=$user_id --regid=$user_id --clear-groups test -r "$build/CTestTestfile.cmake"; then
-  echo "test-as-user: uid $user_id cannot read $build; every folder above it must be" \
-       "searchable by others (chmod o+x) for the ordinary user's run." >&2
+  reopen
+  echo "test-as-user: uid $user_id cannot read $build" >&2
   exit 1
 fi
 
@@ -31,7 +45,7 @@ home=$(mktemp -d /tmp/olvane-user-XXXXXX)
 # ctest writes its log under the build folder: lend the user that one folder for the run.
 mkdir -p "$build/Testing/Temporary"
 owner=$(stat -c %u:%g "$build/Testing")
-trap 'rm -rf "$home"; chown -R "$owner" "$build/Testing"' EXIT
+trap 'rm -rf "$home"; chown -R "$owner" "$build/Testing"; reopen' EXIT
 chown -R $user_id:$user_id "$build/Testing"
 mkdir -p "$home"/{data,config,cache,runtime,tmp}
 chmod 0700 "$home/runtime"

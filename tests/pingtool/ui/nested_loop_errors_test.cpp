@@ -1,4 +1,3 @@
-#include "platform/net/testing/scripted_icmp.h"
 #include "platform/net/testing/scripted_resolver.h"
 #include "tests/pingtool/ui/hostprobe_window.h"
 #include "tests/support/recorders.h"
@@ -73,7 +72,6 @@ TEST(NestedLoopErrors, AFailingHistorySaveInsideAnOpenBoxEndsTheRunOnce) {
     for (const OpenBox& box : boxes) {
         SCOPED_TRACE(box.what);
         TempDir folder;
-        scripted::ScriptedIcmp icmp;
         scripted::ScriptedResolver resolver;
         BeepRecorder beeps;
         ChooserRecorder chooser;
