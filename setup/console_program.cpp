@@ -20,8 +20,8 @@ int RunFromCommandLine(const CommandLine& command, int argc, char** argv) {
         return kBadCommandLine;
     }
     QCoreApplication application(argc, argv);
-    return InstallUnattended(command, plat::fs::HostToWinPath(plat::fs::ProgramFolder()),
-                             std::cout, std::cerr);
+    return InstallUnattended(command, plat::fs::HostToWinPath(plat::fs::ProgramFolder()), std::cout,
+                             std::cerr);
 }
 
 } // namespace setup
