@@ -2,16 +2,16 @@
 
 #include "platform/forms/application.h"
 #include "platform/forms/connect.h"
+#include "platform/forms/progress_bar.h"
 #include "setup/fonts.h"
 #include "setup/setup_context.h"
 
-#include <QProgressBar>
 #include <QPushButton>
 
 namespace setup {
 
 TForm4::TForm4(SetupContext& context)
-    : ProgressBar1(new QProgressBar(Client())), Button1(new QPushButton("&Cancel", Client())),
+    : ProgressBar1(new plat::ProgressBar(Client())), Button1(new QPushButton("&Cancel", Client())),
       context_(context) {
     SetCaption("Olvane Installation Progress");
     setFont(SansSerif(11));
@@ -60,7 +60,7 @@ void TForm4::StepIt() {
     int next = ProgressBar1->value() + step_;
     if (next > ProgressBar1->maximum())
         next = ProgressBar1->minimum() + (next - ProgressBar1->maximum());
-    ProgressBar1->setValue(next);
+    ProgressBar1->SetPosition(next);
 }
 
 } // namespace setup

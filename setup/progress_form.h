@@ -1,9 +1,9 @@
 #pragma once
 
 #include "platform/forms/form.h"
+#include "platform/forms/progress_bar.h"
 #include "setup/install_progress.h"
 
-class QProgressBar;
 class QPushButton;
 
 namespace setup {
@@ -16,7 +16,7 @@ class TForm4 : public plat::Form, public InstallProgress {
 public:
     explicit TForm4(SetupContext& context);
 
-    QProgressBar* ProgressBar1;
+    plat::ProgressBar* ProgressBar1;
     QPushButton* Button1;
 
     void Button1Click();
