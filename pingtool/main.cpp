@@ -2,11 +2,15 @@
 #include "pingtool/run_state.h"
 #include "pingtool/splash_form.h"
 #include "platform/forms/application.h"
+#include "platform/fs/drives.h"
 
 #include <QApplication>
 #include <exception>
+#include <iostream>
 
 int main(int argc, char** argv) {
+    if (!plat::fs::CheckDriveMapVariable(std::cerr))
+        return 2;
     QApplication app(argc, argv);
     pingtool::RunState state;
     try {

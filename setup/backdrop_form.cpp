@@ -45,6 +45,9 @@ TForm1::TForm1(SetupContext& context) : context_(context) {
     imgBackgrnd = new QLabel(Client());
     imgBackgrnd->setPixmap(QPixmap::fromImage(BackdropRamp()));
     imgBackgrnd->setScaledContents(true);
+    // Stretched to whatever size the window has: the picture's own 400 pixels must not
+    // become the window's least height.
+    imgBackgrnd->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     auto* fill = new QGridLayout(Client());
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(imgBackgrnd, 0, 0);

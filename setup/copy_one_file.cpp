@@ -74,7 +74,9 @@ bool FileCopier::CopyOneFile(const std::string& source, const std::string& targe
         return false;
     }
 
-    if (fs::FileExists(target))
+    // A link is replaced when the target is opened, never written through, so what it
+    // leads to keeps its attributes as well as its bytes.
+    if (fs::FileExists(target) && !fs::IsLinkedName(target))
         fs::SetFileAttributes(target, 0);
     if (uint32_t code = files.target.Open(fs::WindowsPath{target}, fs::FileAccess::Write,
                                           fs::FileShare::None, fs::FileCreation::CreateAlways)) {

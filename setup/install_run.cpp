@@ -1,7 +1,6 @@
 #include "setup/install_run.h"
 
 #include "platform/forms/dialogs.h"
-#include "platform/fs/files.h"
 #include "platform/fs/win_path.h"
 #include "setup/list_file.h"
 #include "setup/start_menu.h"
@@ -29,8 +28,9 @@ private:
 
 class InstallRun {
 public:
-    InstallRun(InstallerState& state, InstallProgress& progress, MessagePump pumpMessages)
-        : state_(state), progress_(progress), copier_(state, pumpMessages) {}
+    InstallRun(InstallerState& state, InstallProgress& progress, const RunServices& services)
+        : state_(state), progress_(progress), copier_(state, services.pumpMessages),
+          moves_(services.moveBatch, *services.moveSteps) {}
 
     RunOutcome Run() {
         ProgressShown shown(progress_);
@@ -40,9 +40,11 @@ public:
             return RunOutcome::ListMissing;
         }
         state_.ProductName = reader.ReadHead().ProductName;
-        progress_.SetRange(4 * EffectiveFileCount(reader.ReadCount()), 1);
+        progress_.SetRange(ProgressMaximum(reader.ReadCount()), 1);
         while (!reader.AtEnd() && !state_.CopyAborted)
             HandleLine(reader.ReadEntry());
+        // A source that cannot be made safe stays, as one whose deletion fails.
+        moves_.Complete();
         reader.Close();
         return RunOutcome::Finished;
     }
@@ -70,6 +72,8 @@ private:
         const std::string source = state_.SetupDir + entry.SourceName;
         const std::string folder = *ResolveTargetFolder(entry.FolderSpec, state_.InstallDir);
         const std::string target = folder + entry.TargetName;
+        if (moves_.Awaits(source) || moves_.Awaits(target))
+            moves_.Complete();
         const bool copied = copier_.CopyOneFile(source, target);
         if (copied)
             progress_.FileInstalled(target);
@@ -77,24 +81,26 @@ private:
         if (entry.ShortcutFlag == "1")
             CreateShortcut(state_, progress_, entry.TargetName);
         progress_.StepIt();
-        // A failed deletion leaves the source behind, which is all the user would see.
         if (!state_.CopyAborted && copied)
-            plat::fs::DeleteFile(source);
+            moves_.SourceCopied(source, target);
         progress_.StepIt();
     }
 
     InstallerState& state_;
     InstallProgress& progress_;
     FileCopier copier_;
+    // Also completes the batch when an error ends the run.
+    plat::fs::DurableMoves moves_;
 };
 
 } // namespace
 
-RunOutcome RunInstall(InstallerState& state, InstallProgress& progress, MessagePump pumpMessages) {
+RunOutcome RunInstall(InstallerState& state, InstallProgress& progress,
+                      const RunServices& services) {
     state.CopyAborted = false;
     state.SetupDir = plat::fs::WithTrailingBackslash(state.SetupDir);
     state.InstallDir = plat::fs::WithTrailingBackslash(state.InstallDir);
-    InstallRun run(state, progress, pumpMessages);
+    InstallRun run(state, progress, services);
     return run.Run();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/forms/application.h"
+#include "platform/fs/durable_moves.h"
 #include "setup/copy_one_file.h"
 #include "setup/install_progress.h"
 #include "setup/installer_state.h"
@@ -12,12 +13,25 @@ enum class RunOutcome {
     ListMissing, // Setup.lst could not be opened: the warning has been shown
 };
 
+// What the run uses of the world beyond the installer state and the progress window.
+struct RunServices {
+    MessagePump pumpMessages = plat::Application::ProcessMessages;
+    plat::fs::MoveBatchLimits moveBatch = plat::fs::kMoveBatchLimits;
+    plat::fs::MoveSteps* moveSteps = &plat::fs::DiskMoveSteps();
+};
+
 // Reads Setup.lst again from the top and installs every entry: copies its file, makes its
 // shortcut when asked, deletes its source when the copy went through, and steps the
 // progress bar three times (four with a shortcut). Shows the progress window while it
 // runs and closes it however the run ends. Errors the run does not handle (a bad count
 // line, a failed read of a head line or of a source) leave it as exceptions.
+//
+// A source is deleted only once its copy is on stable storage: the sources due are
+// deleted in batches, each after one flush of the target file systems, and whatever is
+// due when the run ends, however it ends, is flushed and deleted then. An entry that
+// names a source still waiting, as its source or as its target, completes the batch
+// first, so it finds that source gone as if it had been deleted at once.
 RunOutcome RunInstall(InstallerState& state, InstallProgress& progress,
-                      MessagePump pumpMessages = plat::Application::ProcessMessages);
+                      const RunServices& services = {});
 
 } // namespace setup

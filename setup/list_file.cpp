@@ -5,6 +5,9 @@
 #include "platform/fs/real_numbers.h"
 #include "platform/fs/win_path.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace setup {
 namespace {
 
@@ -55,6 +58,11 @@ int32_t EffectiveFileCount(int32_t fileCount) {
     return fileCount <= 0 ? 2 : fileCount;
 }
 
+int32_t ProgressMaximum(int32_t fileCount) {
+    const int64_t steps = int64_t{4} * EffectiveFileCount(fileCount);
+    return static_cast<int32_t>(std::min<int64_t>(steps, std::numeric_limits<int32_t>::max()));
+}
+
 bool ListFileReader::Open(const std::string& setupDir) {
     file_.Assign(plat::fs::WindowsPath{setupDir + kListFileName});
     return file_.TryReset() == 0;
@@ -77,7 +85,7 @@ ListHead ListFileReader::ReadHead() {
 }
 
 int32_t ListFileReader::ReadCount() {
-    return plat::StrToInt(file_.ReadLn());
+    return plat::StrToInt(file_.ReadLn(), plat::SignedForms::DecimalAndHex);
 }
 
 bool ListFileReader::AtEnd() {

@@ -43,6 +43,9 @@ struct ListHead {
 
 // The progress count for a count line's value: 0 or less counts as 2.
 int32_t EffectiveFileCount(int32_t fileCount);
+// The progress bar's maximum for a count line's value: 4 × its effective count, computed
+// without overflow and held to the largest maximum the bar takes.
+int32_t ProgressMaximum(int32_t fileCount);
 
 // One line of the entry part, as the reader hands it over.
 struct EntryLine {

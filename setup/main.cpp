@@ -8,8 +8,11 @@
 #include "setup/setup_program.h"
 
 #include <QApplication>
+#include <iostream>
 
 int main(int argc, char** argv) {
+    if (!plat::fs::CheckDriveMapVariable(std::cerr))
+        return 2;
     // Read before any application object exists: only the wizard needs a display.
     const setup::CommandLine command = setup::ParseCommandLine({argv + 1, argv + argc});
     if (command.mode != setup::CommandLine::Mode::Wizard)

@@ -8,6 +8,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 
 namespace setup {
 
@@ -29,11 +30,14 @@ SetupProgram::SetupProgram(std::string programFolder) {
 SetupProgram::~SetupProgram() = default;
 
 void SetupProgram::ShowMainWindow() {
-    // Without a window manager a maximise request is never carried out, so the backdrop
-    // takes the whole screen itself first.
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        form1_->setGeometry(screen->geometry());
+    // Maximising keeps the backdrop's own size and place (488 × 265, centred) as the ones
+    // it is restored to. Without a window manager the request is never carried out, so the
+    // backdrop's window also asks for the whole screen itself. It asks through its native
+    // window: a widget whose geometry is set stops being maximised and forgets the geometry
+    // it would be restored to.
     form1_->showMaximized();
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        form1_->windowHandle()->setGeometry(screen->geometry());
 }
 
 } // namespace setup

@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
 # Times the install run's block copy against cp on the same local file system, in one run:
 # one 1 GiB file, and 5,000 files of 4 KiB; then the cost of the message pump and the
-# progress bar over the same loop without them. Prints the ratios. BENCH_ROUNDS sets the
-# number of rounds (default 5).
+# progress bar over the same loop without them; then the whole install run, which moves the
+# files durably (sources deleted in batches, each after one flush), against the shell's own
+# durable move of the same files: cp -r, sync, rm -r. Prints the ratios. BENCH_ROUNDS sets
+# the number of rounds (default 5).
 #
 #   bench/setup/run.sh [BUILD-DIR]     (default build/default)
 set -euo pipefail
 
 build=${1:-build/default}
 driver="$build/bench/setup/setup_copy_driver"
-[ -x "$driver" ] || { echo "build $driver first" >&2; exit 1; }
+install_driver="$build/bench/setup/setup_install_driver"
+for program in "$driver" "$install_driver"; do
+  [ -x "$program" ] || { echo "build $program first" >&2; exit 1; }
+done
 export QT_QPA_PLATFORM=offscreen
 
 work=$(mktemp -d -p "${BENCH_TMPDIR:-/var/tmp}" setup-copy-bench.XXXXXX)
@@ -51,3 +56,36 @@ for i in $(seq 1 5000); do head -c 4096 /dev/urandom >"$work/small/f$i.bin"; don
 sync
 
 for set in large small; do compare "$set"; done
+
+# A package folder holding a fresh copy of the set, on disk before any clock starts.
+stage() { rm -rf "$work/pkg" "$work/out"; mkdir -p "$work/out"; cp -r "$work/$1" "$work/pkg"; sync; }
+moved_whole() { # every file of the set is in out and none is left in the package folder
+  local left
+  left=$(find "$work/pkg" -type f ! -name Setup.lst 2>/dev/null | wc -l)
+  [ "$left" = 0 ] && diff -r "$work/$1" "$work/out" >/dev/null ||
+    { echo "the move of $1 lost or left files" >&2; exit 1; }
+}
+install_time() { # SET [BATCH-FILES BATCH-MIB]
+  local set=$1 t; shift
+  t=$("$install_driver" "$work/pkg" "$work/out" "$@"); moved_whole "$set"; echo "$t"
+}
+shell_time() { # SET
+  local t; t=$(seconds_of bash -c "cp -r '$work/pkg/.' '$work/out/' && sync && rm -r '$work/pkg'")
+  moved_whole "$1"; echo "$t"
+}
+
+durable() {
+  local set=$1 ours=999999 theirs=999999 t
+  for _ in $(seq 1 "$rounds"); do
+    stage "$set"; t=$(install_time "$set"); ours=$(lower "$ours" "$t")
+    stage "$set"; t=$(shell_time "$set"); theirs=$(lower "$theirs" "$t")
+  done
+  echo "$set: install run ${ours}s, cp -r + sync + rm -r ${theirs}s"
+  echo "$set: install run / shell's durable move = $(ratio "$ours" "$theirs")"
+}
+
+for set in large small; do durable "$set"; done
+# What batching saves: the same run with a flush for every file.
+stage small
+t=$(install_time small 1 1024)
+echo "small: install run flushing after every file ${t}s (one round)"

@@ -22,12 +22,23 @@ std::optional<int32_t> ReadHex(std::string_view digits) {
     return static_cast<int32_t>(static_cast<uint32_t>(value));
 }
 
-std::optional<int32_t> ReadDecimal(std::string_view text) {
-    bool negative = false;
-    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
-        negative = text[0] == '-';
-        text.remove_prefix(1);
-    }
+// Takes a leading sign off `text`; true when it was a minus.
+bool TakeSign(std::string_view& text) {
+    if (text.empty() || (text[0] != '+' && text[0] != '-'))
+        return false;
+    const bool negative = text[0] == '-';
+    text.remove_prefix(1);
+    return negative;
+}
+
+// The 32 bits of a hexadecimal value negated, as the two's complement wraps them.
+std::optional<int32_t> Negated(std::optional<int32_t> value) {
+    if (!value)
+        return value;
+    return static_cast<int32_t>(0u - static_cast<uint32_t>(*value));
+}
+
+std::optional<int32_t> ReadDecimal(std::string_view text, bool negative) {
     if (text.empty())
         return std::nullopt;
     int64_t value = 0;
@@ -47,22 +58,28 @@ std::optional<int32_t> ReadDecimal(std::string_view text) {
 
 } // namespace
 
-std::optional<int32_t> TryStrToInt(std::string_view text) {
+std::optional<int32_t> TryStrToInt(std::string_view text, SignedForms signs) {
     size_t start = 0;
     while (start < text.size() && text[start] == ' ')
         ++start;
     text.remove_prefix(start);
     if (!text.empty() && text[0] == '$')
         return ReadHex(text.substr(1));
-    return ReadDecimal(text);
+    const bool negative = TakeSign(text);
+    if (text.empty() || text[0] != '$')
+        return ReadDecimal(text, negative);
+    if (signs == SignedForms::DecimalOnly)
+        return std::nullopt;
+    auto value = ReadHex(text.substr(1));
+    return negative ? Negated(value) : value;
 }
 
 std::string InvalidIntegerMessage(std::string_view text) {
     return "'" + std::string(text) + "' is not a valid integer value";
 }
 
-int32_t StrToInt(std::string_view text) {
-    auto value = TryStrToInt(text);
+int32_t StrToInt(std::string_view text, SignedForms signs) {
+    auto value = TryStrToInt(text, signs);
     if (!value)
         throw EConvertError(InvalidIntegerMessage(text));
     return *value;

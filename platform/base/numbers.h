@@ -7,14 +7,20 @@
 
 namespace plat {
 
+// Where a sign may stand in an integer: before decimal digits only, or before either form,
+// so that "-$1" is -1 and "+$10" is 16.
+enum class SignedForms { DecimalOnly, DecimalAndHex };
+
 // Reads a whole text as a 32-bit signed integer: leading blanks, then decimal digits
-// with an optional sign, or "$" and hexadecimal digits. Nothing may follow, not even a
-// blank. Decimal values outside 32 bits do not read; hexadecimal ones may use all 32
-// bits, so "$FFFFFFFF" is -1.
-std::optional<int32_t> TryStrToInt(std::string_view text);
+// with an optional sign, or "$" and hexadecimal digits (with an optional sign when `signs`
+// allows it). Nothing may follow, not even a blank. Decimal values outside 32 bits do not
+// read; hexadecimal ones may use all 32 bits, so "$FFFFFFFF" is -1, and a sign negates
+// those 32 bits.
+std::optional<int32_t> TryStrToInt(std::string_view text,
+                                   SignedForms signs = SignedForms::DecimalOnly);
 
 // As TryStrToInt, but a text that does not read raises EConvertError naming it.
-int32_t StrToInt(std::string_view text);
+int32_t StrToInt(std::string_view text, SignedForms signs = SignedForms::DecimalOnly);
 
 // The message of the conversion error for a text that is not an integer.
 std::string InvalidIntegerMessage(std::string_view text);

@@ -1,6 +1,7 @@
 #include "platform/fs/binary_file.h"
 
 #include "platform/fs/error_codes.h"
+#include "platform/fs/no_follow_create.h"
 #include "platform/fs/path_errors.h"
 #include "platform/fs/sys.h"
 
@@ -13,15 +14,17 @@
 namespace plat::fs {
 namespace {
 
-int OpenFlags(FileAccess access, FileCreation creation) {
-    int flags = access == FileAccess::Read    ? O_RDONLY
-                : access == FileAccess::Write ? O_WRONLY
-                                              : O_RDWR;
+int AccessFlags(FileAccess access) {
+    return access == FileAccess::Read ? O_RDONLY : access == FileAccess::Write ? O_WRONLY : O_RDWR;
+}
+
+// A file written whole is never written through a link; one that is read, or appended to,
+// is found wherever its name leads.
+sys::Result<int> OpenHost(const std::string& host, FileAccess access, FileCreation creation) {
     if (creation == FileCreation::CreateAlways)
-        flags |= O_CREAT;
-    if (creation == FileCreation::AppendExisting)
-        flags |= O_APPEND;
-    return flags;
+        return OpenNoFollowCreate(host, AccessFlags(access));
+    return sys::Open(host, AccessFlags(access) |
+                               (creation == FileCreation::AppendExisting ? O_APPEND : 0));
 }
 
 // Locks that stand in for the share mode: a shared lock lets other sharing opens in, an
@@ -33,21 +36,35 @@ int LockFor(FileShare share) {
 constexpr mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
 
 // What Windows refuses although the open itself went through: a folder opened as a file,
-// writing to a read-only file (which root could otherwise do), and a file another open
-// keeps to itself. Emptying comes last, so a file held elsewhere is never cut short, and
-// only a file with bytes is emptied: ext4 writes back on close any file cut to nothing, so
-// cutting a file just made would turn every close into a flush.
-uint32_t CheckOpened(int fd, const struct stat& info, FileAccess access, FileShare share,
-                     FileCreation creation) {
+// and writing to a read-only file (which root could otherwise do).
+uint32_t CheckOpened(const struct stat& info, FileAccess access) {
     bool writing = access != FileAccess::Read;
     if (S_ISDIR(info.st_mode) || (writing && !(info.st_mode & kWriteBits)))
         return ERROR_ACCESS_DENIED;
+    return ERROR_SUCCESS;
+}
+
+// Keeps out the opens of other processes through the lock, those of this process having been
+// kept out by the table of open files. Emptying comes last, so a file held elsewhere (its
+// own source under another name, say) is never cut short, and only a file with bytes is
+// emptied: ext4 writes back on close any file cut to nothing, so cutting a file just made
+// would turn every close into a flush.
+uint32_t TakeShare(int fd, const struct stat& info, FileShare share, FileCreation creation) {
     if (auto locked = sys::Flock(fd, LockFor(share)); !locked.Ok())
         return WinErrorFromErrno(locked.Errno(), IoStep::Open);
     if (creation == FileCreation::CreateAlways && info.st_size > 0)
         if (auto emptied = sys::Ftruncate(fd, 0); !emptied.Ok())
             return WinErrorFromErrno(emptied.Errno(), IoStep::Write);
     return ERROR_SUCCESS;
+}
+
+// A long file's changes go to its device while the rest is still being written, rather
+// than all at once when it is flushed; the kernel would wait far longer before it began.
+constexpr uint64_t kWriteBackChunk = uint64_t{8} << 20;
+
+uint32_t Abandon(int fd, uint32_t error) {
+    sys::Close(fd);
+    return error;
 }
 
 // Where copy_file_range declines the pair of files rather than failing to copy: across file
@@ -63,21 +80,24 @@ bool KernelRefuses(int errnum) {
 BinaryFile::~BinaryFile() {
     // Nobody is left to hear about a failed close here; callers who care close first.
     if (fd_ >= 0)
-        sys::Close(fd_);
+        Release();
 }
 
 BinaryFile::BinaryFile(BinaryFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), regular_(other.regular_), device_(other.device_),
-      kernelCopyRefused_(other.kernelCopyRefused_) {}
+    : fd_(std::exchange(other.fd_, -1)), identity_(other.identity_), share_(other.share_),
+      regular_(other.regular_), kernelCopyRefused_(other.kernelCopyRefused_),
+      writtenSinceWriteBack_(other.writtenSinceWriteBack_) {}
 
 BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
     if (this != &other) {
         if (fd_ >= 0)
-            sys::Close(fd_);
+            Release();
         fd_ = std::exchange(other.fd_, -1);
+        identity_ = other.identity_;
+        share_ = other.share_;
         regular_ = other.regular_;
-        device_ = other.device_;
         kernelCopyRefused_ = other.kernelCopyRefused_;
+        writtenSinceWriteBack_ = other.writtenSinceWriteBack_;
     }
     return *this;
 }
@@ -89,21 +109,28 @@ uint32_t BinaryFile::Open(const FilePath& path, FileAccess access, FileShare sha
     Resolution resolved = ResolveFilePath(path);
     if (resolved.error != ERROR_SUCCESS)
         return resolved.error;
-    auto opened = sys::Open(resolved.host, OpenFlags(access, creation), 0666);
+    auto opened = OpenHost(resolved.host, access, creation);
     if (!opened.Ok())
         return ErrorForPath(opened.Errno(), resolved.host, IoStep::Open);
-    int fd = opened.Value();
+    const int fd = opened.Value();
     auto info = sys::Fstat(fd);
-    uint32_t refused = info.Ok() ? CheckOpened(fd, info.Value(), access, share, creation)
-                                 : WinErrorFromErrno(info.Errno(), IoStep::Open);
-    if (refused != ERROR_SUCCESS) {
-        sys::Close(fd);
-        return refused;
+    if (!info.Ok())
+        return Abandon(fd, WinErrorFromErrno(info.Errno(), IoStep::Open));
+    if (uint32_t refused = CheckOpened(info.Value(), access))
+        return Abandon(fd, refused);
+    const FileIdentity identity{info.Value().st_dev, info.Value().st_ino};
+    if (!AdmitOpen(identity, share))
+        return Abandon(fd, ERROR_SHARING_VIOLATION);
+    if (uint32_t refused = TakeShare(fd, info.Value(), share, creation)) {
+        ReleaseOpen(identity, share);
+        return Abandon(fd, refused);
     }
     fd_ = fd;
+    identity_ = identity;
+    share_ = share;
     regular_ = S_ISREG(info.Value().st_mode);
-    device_ = info.Value().st_dev;
     kernelCopyRefused_ = false;
+    writtenSinceWriteBack_ = 0;
     return ERROR_SUCCESS;
 }
 
@@ -128,6 +155,7 @@ IoResult BinaryFile::Write(std::span<const char> data) {
             break;
         written += put.Value();
     }
+    Written(written);
     return {written, ERROR_SUCCESS};
 }
 
@@ -138,8 +166,10 @@ BlockCopy BinaryFile::CopyBlockFrom(BinaryFile& source, std::span<char> buffer) 
         return {0, ERROR_SUCCESS, ERROR_INVALID_HANDLE};
     if (KernelCopies(source)) {
         auto moved = sys::CopyFileRange(source.fd_, fd_, buffer.size());
-        if (moved.Ok())
+        if (moved.Ok()) {
+            Written(moved.Value());
             return {moved.Value(), ERROR_SUCCESS, ERROR_SUCCESS};
+        }
         // Nothing was moved. A refusal will repeat; any other failure is met again below,
         // where it shows whether the read or the write failed.
         kernelCopyRefused_ = KernelRefuses(moved.Errno());
@@ -150,7 +180,8 @@ BlockCopy BinaryFile::CopyBlockFrom(BinaryFile& source, std::span<char> buffer) 
 // Only between regular files of one file system: there the kernel copies (or shares) the
 // blocks itself, and a pseudo file's "end" can never be mistaken for the end of its data.
 bool BinaryFile::KernelCopies(const BinaryFile& source) const {
-    return !kernelCopyRefused_ && regular_ && source.regular_ && device_ == source.device_;
+    return !kernelCopyRefused_ && regular_ && source.regular_ &&
+           identity_.device == source.identity_.device;
 }
 
 // One read into the buffer, then the bytes read written whole.
@@ -167,8 +198,22 @@ BlockCopy BinaryFile::CopyThrough(BinaryFile& source, std::span<char> buffer) {
 uint32_t BinaryFile::Close() {
     if (fd_ < 0)
         return ERROR_INVALID_HANDLE;
-    auto closed = sys::Close(std::exchange(fd_, -1));
+    auto closed = Release();
     return closed.Ok() ? ERROR_SUCCESS : WinErrorFromErrno(closed.Errno(), IoStep::Write);
+}
+
+void BinaryFile::Written(size_t count) {
+    writtenSinceWriteBack_ += count;
+    if (writtenSinceWriteBack_ < kWriteBackChunk)
+        return;
+    writtenSinceWriteBack_ = 0;
+    // Only a head start: whatever it does not take is taken by the flush.
+    sys::StartWriteBack(fd_);
+}
+
+sys::Status BinaryFile::Release() {
+    ReleaseOpen(identity_, share_);
+    return sys::Close(std::exchange(fd_, -1));
 }
 
 } // namespace plat::fs

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/fs/file_path.h"
+#include "platform/fs/open_files.h"
+#include "platform/fs/sys.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -10,12 +12,9 @@
 namespace plat::fs {
 
 enum class FileAccess { Read, Write, ReadWrite };
-// Who else may open the file while it is open here. Sharing is enforced between opens of
-// this layer (through advisory locks); an open that conflicts fails with 32.
-enum class FileShare { None, ReadWrite };
 enum class FileCreation {
     OpenExisting,   // the file must exist
-    CreateAlways,   // create it, or empty an existing one
+    CreateAlways,   // create it, or empty an existing one; a link is replaced, never followed
     AppendExisting, // the file must exist; every write goes to its end
 };
 
@@ -44,8 +43,11 @@ public:
     BinaryFile(const BinaryFile&) = delete;
     BinaryFile& operator=(const BinaryFile&) = delete;
 
-    // Returns 0 or the Windows error code (2, 3, 5, 32, …). A file already open here is
-    // closed first.
+    // Returns 0 or the Windows error code (2, 3, 5, 32, 123, …). A file already open here
+    // is closed first. CreateAlways replaces a last component that is a symbolic link or
+    // a file with other hard links by a new file (see OpenNoFollowCreate). An open that
+    // conflicts with another (see FileShare) fails with 32 before anything is emptied,
+    // which is what keeps a file from being copied onto itself under another name.
     uint32_t Open(const FilePath& path, FileAccess access, FileShare share, FileCreation creation);
     bool IsOpen() const { return fd_ >= 0; }
 
@@ -68,12 +70,18 @@ public:
 private:
     bool KernelCopies(const BinaryFile& source) const;
     BlockCopy CopyThrough(BinaryFile& source, std::span<char> buffer);
+    // Closes the descriptor and gives up the file's entry in the table of open files.
+    sys::Status Release();
+    void Written(size_t count);
 
     int fd_ = -1;
+    FileIdentity identity_;
+    FileShare share_ = FileShare::ReadWrite;
     bool regular_ = false;
-    dev_t device_ = 0;
     // The kernel refused to copy into this file once; it will again.
     bool kernelCopyRefused_ = false;
+    // Bytes written since the device last began to take this file's changes.
+    uint64_t writtenSinceWriteBack_ = 0;
 };
 
 } // namespace plat::fs

@@ -14,17 +14,21 @@ std::string NormalisedFolder(std::string_view folder) {
     return normalised.empty() ? "/" : normalised;
 }
 
+Exception BadPair(std::string_view pair, const std::string& why) {
+    return Exception("OLVANE_DRIVES: bad pair \"" + std::string(pair) + "\" (" + why +
+                     "); expected LETTER=/absolute/folder pairs separated by \";\", such as "
+                     "C=/srv/c;Z=/");
+}
+
 void AddPair(DriveMap& map, std::string_view pair) {
-    size_t equals = pair.find('=');
-    auto bad = [&] {
-        return Exception("OLVANE_DRIVES: bad drive \"" + std::string(pair) + "\"");
-    };
-    if (equals != 1 || !IsAsciiLetter(pair[0]))
-        throw bad();
+    if (pair.find('=') != 1 || !IsAsciiLetter(pair[0]))
+        throw BadPair(pair, "not one drive letter and \"=\"");
     std::string_view folder = pair.substr(2);
     if (folder.empty() || folder.front() != '/')
-        throw bad();
-    map[UpperCase(pair.substr(0, 1))[0]] = NormalisedFolder(folder);
+        throw BadPair(pair, "the folder is not absolute");
+    const char letter = UpperCase(pair.substr(0, 1))[0];
+    if (!map.emplace(letter, NormalisedFolder(folder)).second)
+        throw BadPair(pair, std::string("drive ") + letter + " is mapped twice");
 }
 
 bool StartsWith(const std::vector<std::string>& path, const std::vector<std::string>& prefix) {

@@ -14,7 +14,8 @@ using DriveMap = std::map<char, std::string>;
 
 // Reads "C=/srv/c;D=/mnt/data;Z=/": letter=folder pairs separated by semicolons; letters in
 // either case; empty pairs are ignored. A pair without "=", with something other than one
-// letter before it, or with a folder that is not absolute raises plat::Exception naming it.
+// letter before it, with a folder that is not absolute, or naming a drive a second time
+// raises plat::Exception whose message, one line, names the pair and the expected form.
 DriveMap ParseDriveMap(std::string_view pairs);
 
 // An absolute host path split into its components ("." and empty ones dropped).

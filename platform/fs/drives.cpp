@@ -1,5 +1,6 @@
 #include "platform/fs/drives.h"
 
+#include "platform/base/exception.h"
 #include "platform/base/text.h"
 #include "platform/fs/data_home.h"
 #include "platform/fs/error_codes.h"
@@ -10,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <ostream>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -17,9 +19,12 @@
 namespace plat::fs {
 namespace {
 
+// The current drive when the working folder lies on none of the drives.
+constexpr char kFallbackDrive = 'C';
+
 struct DriveState {
     DriveMap map;
-    char currentDrive = 'Z';
+    char currentDrive = kFallbackDrive;
     std::map<char, std::vector<std::string>> currentFolders;
 };
 
@@ -99,6 +104,17 @@ void ReloadDriveMap() {
     UseDriveMap(MapFromEnvironment());
 }
 
+bool CheckDriveMapVariable(std::ostream& errors) {
+    try {
+        if (const char* pairs = std::getenv("OLVANE_DRIVES"))
+            ParseDriveMap(pairs);
+        return true;
+    } catch (const Exception& bad) {
+        errors << bad.what() << '\n';
+        return false;
+    }
+}
+
 struct ScopedDriveMap::Saved {
     std::optional<DriveState> state;
 };
@@ -135,7 +151,10 @@ std::string GetCurrentDirectory() {
 }
 
 Resolution ResolveWinPath(std::string_view winPath) {
-    DrivePath path = AbsoluteComponents(ParseWinPath(winPath));
+    ParsedWinPath parsed = ParseWinPath(winPath);
+    if (HasRefusedName(parsed))
+        return {ERROR_INVALID_NAME, {}};
+    DrivePath path = AbsoluteComponents(parsed);
     const DriveMap& map = Current().map;
     auto root = map.find(path.drive);
     if (root == map.end())
@@ -144,7 +163,12 @@ Resolution ResolveWinPath(std::string_view winPath) {
 }
 
 bool SetCurrentDirectory(std::string_view winPath) {
-    DrivePath path = AbsoluteComponents(ParseWinPath(winPath));
+    ParsedWinPath parsed = ParseWinPath(winPath);
+    if (HasRefusedName(parsed)) {
+        SetLastError(ERROR_INVALID_NAME);
+        return false;
+    }
+    DrivePath path = AbsoluteComponents(parsed);
     DriveState& state = Current();
     auto root = state.map.find(path.drive);
     if (winPath.empty() || root == state.map.end()) {

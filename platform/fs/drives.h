@@ -3,6 +3,7 @@
 #include "platform/fs/drive_map.h"
 
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,10 +19,16 @@ namespace plat::fs {
 const DriveMap& Drives();
 
 // Puts `map` in force and starts afresh: the current drive becomes the one that holds the
-// process's working folder (else Z:), and no other drive remembers a folder.
+// process's working folder (else C:), and no other drive remembers a folder.
 void UseDriveMap(DriveMap map);
 // Reads OLVANE_DRIVES (or builds the default map) again and puts the result in force.
 void ReloadDriveMap();
+
+// A program's first step: reads OLVANE_DRIVES, when it is set, and tells whether it holds
+// a usable map. A bad pair is written to `errors` as one line naming it and the expected
+// form, and the result is false; the program then ends with status 2. Nothing is put in
+// force and nothing is made on disk.
+bool CheckDriveMapVariable(std::ostream& errors);
 
 // Puts a map in force for its lifetime and then restores the previous map together with
 // the current drive and folders, so a test leaves nothing behind.
@@ -48,13 +55,14 @@ char CurrentDrive();
 std::string GetCurrentDirectory();
 // Enters a folder; "X:" alone enters drive X's remembered folder. On failure returns
 // false and sets the last error: 3 for an unmapped drive or a missing folder on the way,
-// 2 for a missing last folder, 267 for a file.
+// 2 for a missing last folder, 267 for a file, 123 for a name Windows refuses.
 bool SetCurrentDirectory(std::string_view winPath);
 
 // A Windows path turned into a host path. Existing components are matched ignoring ASCII
 // case (an exact match first, else the lowest in byte order of the names that differ only
 // in case: see MatchInFolder); the rest are taken as written. `error` is 3 when the drive
-// is not mapped, and the host path is then empty.
+// is not mapped and 123 when a component has a name Windows refuses (see IsRefusedName);
+// the host path is then empty.
 struct Resolution {
     uint32_t error = 0;
     std::string host;

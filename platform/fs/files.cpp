@@ -107,6 +107,17 @@ bool DeleteFile(std::string_view winPath) {
     return true;
 }
 
+bool IsLinkedName(std::string_view winPath) {
+    auto host = HostOf(winPath);
+    if (!host)
+        return false;
+    auto info = sys::Lstat(*host);
+    if (!info.Ok())
+        return Fail(ErrorForPath(info.Errno(), *host));
+    const mode_t mode = info.Value().st_mode;
+    return S_ISLNK(mode) || (S_ISREG(mode) && info.Value().st_nlink > 1);
+}
+
 uint32_t GetFileAttributes(std::string_view winPath) {
     auto found = Find(winPath);
     if (!found)

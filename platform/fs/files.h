@@ -23,6 +23,10 @@ bool ForceDirectories(std::string_view winPath);
 bool DirectoryExists(std::string_view winPath);
 bool FileExists(std::string_view winPath);
 bool DeleteFile(std::string_view winPath);
+// Whether the name is a symbolic link, or a file with other hard links: a file opened
+// to be written whole under such a name replaces the name rather than writing the file
+// (see BinaryFile::Open). False, with the last error set, when the name cannot be found.
+bool IsLinkedName(std::string_view winPath);
 
 // Read-only is the absence of every write permission bit. Hidden, system and archive live
 // in the extended attribute user.DOSATTRIB (text "0x%x"); where the file system keeps no

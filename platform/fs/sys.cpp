@@ -71,6 +71,14 @@ Status Ftruncate(int fd, off_t length) {
     return Check(::ftruncate(fd, length), "ftruncate");
 }
 
+Status SyncFs(int fd) {
+    return Check(::syncfs(fd), "syncfs");
+}
+
+Status StartWriteBack(int fd) {
+    return Check(::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE), "sync_file_range");
+}
+
 Status Flock(int fd, int operation) {
     return Check(::flock(fd, operation), "flock");
 }

@@ -48,6 +48,10 @@ Result<size_t> Write(int fd, const void* data, size_t size);
 // of `in`. Retries when a signal interrupts it.
 Result<size_t> CopyFileRange(int in, int out, size_t size);
 Status Ftruncate(int fd, off_t length);
+// Writes everything the file system holding `fd` keeps in memory to its device and waits.
+Status SyncFs(int fd);
+// Starts writing the file's changed pages to its device, without waiting for them.
+Status StartWriteBack(int fd);
 Status Flock(int fd, int operation);
 
 Result<struct stat> Stat(const std::string& path);

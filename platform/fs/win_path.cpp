@@ -34,6 +34,21 @@ ParsedWinPath ParseWinPath(std::string_view path) {
     return parsed;
 }
 
+bool IsRefusedName(std::string_view component) {
+    for (char c : component)
+        if (static_cast<unsigned char>(c) < 32 ||
+            std::string_view("<>:\"|?*").find(c) != std::string_view::npos)
+            return true;
+    return false;
+}
+
+bool HasRefusedName(const ParsedWinPath& path) {
+    for (const auto& component : path.components)
+        if (IsRefusedName(component))
+            return true;
+    return false;
+}
+
 std::vector<std::string> ApplyComponents(std::vector<std::string> base,
                                          const std::vector<std::string>& relative) {
     for (const auto& component : relative) {

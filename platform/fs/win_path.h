@@ -19,6 +19,12 @@ struct ParsedWinPath {
 // a letter followed by ":" at the very start.
 ParsedWinPath ParseWinPath(std::string_view path);
 
+// Whether Windows refuses the name of a file or folder: one holding < > : " | ? * or a
+// control character. The colon of the drive part is not in any component.
+bool IsRefusedName(std::string_view component);
+// Whether any component of the path has a refused name.
+bool HasRefusedName(const ParsedWinPath& path);
+
 // `relative` applied to `base`: "." stays, ".." climbs one level but never above the root.
 std::vector<std::string> ApplyComponents(std::vector<std::string> base,
                                          const std::vector<std::string>& relative);

@@ -40,6 +40,28 @@ TEST(Numbers, StrictIntegerReading) {
     }
 }
 
+// The list file's count line takes a sign before either form; the ping fields only before
+// decimal digits.
+TEST(Numbers, ASignBeforeTheHexadecimalForm) {
+    struct Case {
+        const char* text;
+        std::optional<int32_t> value;
+    };
+    const Case cases[] = {
+        {"-$1", -1}, {"+$10", 16}, {" -$ff", -255}, {"-$FFFFFFFF", 1}, {"-$80000000", INT32_MIN},
+        {"-$", {}},  {"$-1", {}},  {"-$1 ", {}},    {"--$1", {}},      {"-12", -12},
+        {"$10", 16},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("text \"") + c.text + "\"");
+        EXPECT_EQ(plat::TryStrToInt(c.text, plat::SignedForms::DecimalAndHex), c.value);
+    }
+    EXPECT_EQ(plat::TryStrToInt("-$1"), std::nullopt);
+    EXPECT_EQ(plat::TryStrToInt("+$10"), std::nullopt);
+    EXPECT_EQ(plat::StrToInt("-$1", plat::SignedForms::DecimalAndHex), -1);
+    EXPECT_THROW(plat::StrToInt("-$1"), plat::EConvertError);
+}
+
 TEST(Numbers, StrToIntRaisesConversionErrorNamingTheText) {
     try {
         plat::StrToInt("12 ");

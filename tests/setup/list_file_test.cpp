@@ -76,6 +76,21 @@ TEST(ListEntries, ProgressCountOfTheCountLine) {
         EXPECT_EQ(setup::EffectiveFileCount(count), effective) << count;
 }
 
+// Four steps a file, without overflow, held to what the progress bar takes.
+TEST(ListEntries, ProgressMaximumOfTheCountLine) {
+    const std::pair<int32_t, int32_t> cases[] = {
+        {5, 20},
+        {0, 8},
+        {-7, 8},
+        {INT32_MIN, 8},
+        {536870911, 2147483644},
+        {536870912, INT32_MAX},
+        {INT32_MAX, INT32_MAX},
+    };
+    for (auto [count, maximum] : cases)
+        EXPECT_EQ(setup::ProgressMaximum(count), maximum) << count;
+}
+
 // Setup.lst in C:\Setup, written fresh by each test.
 class ListFile : public MappedDrives {
 protected:
@@ -134,7 +149,8 @@ TEST_F(ListFile, CountLineIsReadStrictly) {
         std::optional<int32_t> count;
     };
     const Case cases[] = {
-        {"5", 5}, {"0", 0}, {"-3", -3}, {"$10", 16}, {"  7", 7}, {"12 ", {}}, {"", {}}, {"x", {}},
+        {"5", 5},   {"0", 0},    {"-3", -3}, {"$10", 16}, {"-$1", -1}, {"+$10", 16},
+        {"  7", 7}, {"12 ", {}}, {"", {}},   {"x", {}},   {"-$", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("count \"") + c.text + "\"");

@@ -1,11 +1,14 @@
 // Drives, current folders and the turning of Windows paths into host paths on a real disk.
 #include "platform/fs/drives.h"
 #include "platform/fs/error_codes.h"
+#include "platform/fs/system_info.h"
 #include "tests/platform/fs/drive_fixture.h"
 #include "tests/support/scoped_env.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <sstream>
 #include <unistd.h>
 
 namespace {
@@ -120,13 +123,36 @@ TEST(DriveSetup, VariableReplacesTheMapAndWorkingFolderPicksTheDrive) {
     EXPECT_EQ(plat::fs::GetCurrentDirectory(), "D:\\Work");
 }
 
-TEST(DriveSetup, WorkingFolderOutsideEveryDriveMeansZ) {
+// Outside every drive, and with no Z: to hold it, the current drive is C:, which exists, so
+// its free space can be read.
+TEST(DriveSetup, WorkingFolderOutsideEveryDriveMeansC) {
     testing_support::TempDir root;
-    plat::fs::ScopedDriveMap map("C=" + (root / "nowhere").string());
-    EXPECT_EQ(plat::fs::CurrentDrive(), 'Z');
-    plat::fs::SetLastError(0);
-    EXPECT_FALSE(plat::fs::SetCurrentDirectory("\\"));
-    EXPECT_EQ(plat::fs::GetLastError(), plat::fs::ERROR_PATH_NOT_FOUND);
+    fs::create_directories(root / "c");
+    ASSERT_FALSE(fs::current_path().string().starts_with(root.Path().string()));
+    plat::fs::ScopedDriveMap map("C=" + (root / "c").string() + ";D=" + (root / "d").string());
+    EXPECT_EQ(plat::fs::CurrentDrive(), 'C');
+    EXPECT_EQ(plat::fs::GetCurrentDirectory(), "C:\\");
+    EXPECT_TRUE(plat::fs::GetDiskFreeSpace(std::nullopt).has_value());
+    EXPECT_TRUE(plat::fs::SetCurrentDirectory("\\"));
+}
+
+TEST(DriveSetup, ABadVariableIsToldInOneLine) {
+    for (const char* bad : {"C=relative", "C/srv", "C=/a;C=/b"}) {
+        SCOPED_TRACE(bad);
+        ScopedEnv map("OLVANE_DRIVES", bad);
+        std::ostringstream errors;
+        EXPECT_FALSE(plat::fs::CheckDriveMapVariable(errors));
+        const std::string told = errors.str();
+        EXPECT_TRUE(told.starts_with("OLVANE_DRIVES: bad pair")) << told;
+        EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1);
+    }
+    for (std::optional<std::string> good :
+         {std::optional<std::string>("C=/srv/c;Z=/"), std::optional<std::string>()}) {
+        ScopedEnv map("OLVANE_DRIVES", good);
+        std::ostringstream errors;
+        EXPECT_TRUE(plat::fs::CheckDriveMapVariable(errors));
+        EXPECT_EQ(errors.str(), "");
+    }
 }
 
 } // namespace

@@ -72,9 +72,25 @@ TEST(WinPath, FormattingAndFolderParts) {
 TEST(DriveMap, ParsesPairsAndRejectsBadOnes) {
     auto map = plat::fs::ParseDriveMap("C=/srv/c;d=/mnt/data/;Z=/;;");
     EXPECT_EQ(map, (plat::fs::DriveMap{{'C', "/srv/c"}, {'D', "/mnt/data"}, {'Z', "/"}}));
-    for (const char* bad : {"C", "CD=/x", "1=/x", "C=relative", "C="}) {
-        SCOPED_TRACE(bad);
-        EXPECT_THROW(plat::fs::ParseDriveMap(bad), plat::Exception);
+    const std::pair<const char*, const char*> bad[] = {
+        {"C", "C"},   {"CD=/x", "CD=/x"},        {"1=/x", "1=/x"}, {"C=relative", "C=relative"},
+        {"C=", "C="}, {"C=/a;Z=/;c=/b", "c=/b"},
+    };
+    for (const auto& [pairs, named] : bad) {
+        SCOPED_TRACE(pairs);
+        try {
+            plat::fs::ParseDriveMap(pairs);
+            ADD_FAILURE() << "accepted";
+        } catch (const plat::Exception& error) {
+            const std::string message = error.what();
+            EXPECT_TRUE(
+                message.starts_with("OLVANE_DRIVES: bad pair \"" + std::string(named) + "\" ("))
+                << message;
+            EXPECT_NE(message.find("expected LETTER=/absolute/folder pairs separated by \";\""),
+                      std::string::npos)
+                << message;
+            EXPECT_EQ(message.find('\n'), std::string::npos) << "one line";
+        }
     }
 }
 

@@ -98,6 +98,39 @@ TEST_F(CopyOneFileTest, TargetGetsTheSourceAttributesAndReplacesAReadOnlyLongerF
     EXPECT_EQ(fs::GetFileAttributes(R"(P:\a.bin)"), kReadOnlyHidden);
 }
 
+// A target that is a link to a file outside the destination (placed there by someone with
+// write access to it) becomes a file of its own; the outside file keeps its bytes and its
+// attributes, read-only and hidden included.
+TEST_F(CopyOneFileTest, ALinkedTargetIsReplacedAndWhatItLedToIsLeftAlone) {
+    WritePackageFile("a.bin", "new");
+    ASSERT_TRUE(fs::SetFileAttributes(R"(P:\a.bin)", kReadOnlyHidden));
+    const std::filesystem::path outside = root / "outside.txt";
+    for (bool hardLink : {false, true}) {
+        SCOPED_TRACE(hardLink ? "hard link" : "symbolic link");
+        testing_support::WriteFile(outside, "outside");
+        std::filesystem::permissions(outside, std::filesystem::perms::owner_read);
+        const std::string outsideWin = "Z:" + outside.string();
+        ASSERT_TRUE(fs::SetFileAttributes(outsideWin, kReadOnlyHidden));
+        std::filesystem::remove(OnC("dest/a.bin"));
+        if (hardLink)
+            std::filesystem::create_hard_link(outside, OnC("dest/a.bin"));
+        else
+            std::filesystem::create_symlink(outside, OnC("dest/a.bin"));
+
+        EXPECT_TRUE(Copy(R"(P:\a.bin)", R"(C:\dest\a.bin)"));
+
+        EXPECT_FALSE(std::filesystem::is_symlink(OnC("dest/a.bin")));
+        EXPECT_EQ(std::filesystem::hard_link_count(OnC("dest/a.bin")), 1u);
+        EXPECT_EQ(ContentOf(OnC("dest/a.bin")), "new");
+        EXPECT_EQ(fs::GetFileAttributes(R"(C:\dest\a.bin)"), kReadOnlyHidden);
+        EXPECT_EQ(ContentOf(outside), "outside");
+        EXPECT_EQ(fs::GetFileAttributes(outsideWin), kReadOnlyHidden);
+        std::filesystem::permissions(outside, std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::add);
+        std::filesystem::remove(outside);
+    }
+}
+
 TEST_F(CopyOneFileTest, CancelLetsOneMoreBlockThroughAndRestoresAttributes) {
     WritePackageFile("big.bin", Bytes(5 * 20480));
     ASSERT_TRUE(fs::SetFileAttributes(R"(P:\big.bin)", fs::FILE_ATTRIBUTE_READONLY));

@@ -205,7 +205,10 @@ TEST_F(InstallRunTest, NextClickedWhileCopyingStartsNoSecondRun) {
 }
 
 TEST_F(InstallRunTest, AListEndingAfterItsCountLineSucceedsWithNothingCopied) {
-    for (const auto& [count, maximum] : {std::pair{"3", 12}, std::pair{"0", 8}, {"-4", 8}}) {
+    const std::pair<const char*, int> counts[] = {
+        {"3", 12}, {"0", 8}, {"-4", 8}, {"-$1", 8}, {"+$10", 64}, {"$7FFFFFFF", INT32_MAX},
+    };
+    for (const auto& [count, maximum] : counts) {
         SCOPED_TRACE(count);
         WriteList(count, {});
         StartAtReadyPage();

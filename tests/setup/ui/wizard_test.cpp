@@ -10,9 +10,11 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 namespace setup_test {
@@ -60,6 +62,10 @@ TEST_F(WizardTest, StartUpShowsTheProductOnTheBackdropAndTheWelcomePage) {
     setup::TForm1& backdrop = program->Form1();
     EXPECT_EQ(plat::Application::Title(), "Setup");
     EXPECT_TRUE(backdrop.windowState() & Qt::WindowMaximized);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect restored = backdrop.normalGeometry();
+    EXPECT_EQ(restored.size(), QSize(488, 265)) << "the size it is restored to";
+    EXPECT_LE((restored.center() - screen.center()).manhattanLength(), 2) << "centred";
     EXPECT_EQ(backdrop.windowTitle(), "Olvane Setup");
     EXPECT_EQ(Wizard().windowTitle(), "Olvane Installation");
     EXPECT_EQ(Progress().windowTitle(), "Olvane Installation Progress");

@@ -1,0 +1,66 @@
+// The whole install run over a folder of files: lists every file of the package folder in a
+// fresh Setup.lst, then moves them all into the target folder as the installer does, with
+// the progress window shown, the message pump once per block, and each source deleted once
+// its copy is on stable storage. Prints the seconds the run took.
+//
+//   setup_install_driver PACKAGE-FOLDER TARGET-FOLDER [BATCH-FILES BATCH-MIB]
+#include "platform/fs/drives.h"
+#include "setup/install_run.h"
+#include "setup/progress_form.h"
+#include "setup/setup_context.h"
+
+#include <QApplication>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+// Setup.lst naming every other file of `folder`, each to go to the destination.
+void WriteList(const std::filesystem::path& folder) {
+    std::string entries;
+    size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name == "Setup.lst")
+            continue;
+        entries += name + "," + name + ",0,0\r\n";
+        ++count;
+    }
+    std::ofstream(folder / "Setup.lst", std::ios::binary) << "Bench\r\nv1\r\n0\r\n"
+                                                          << count << "\r\n"
+                                                          << entries;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3 && argc != 5) {
+        std::fprintf(stderr, "usage: %s PACKAGE-FOLDER TARGET-FOLDER [BATCH-FILES BATCH-MIB]\n",
+                     argv[0]);
+        return 2;
+    }
+    QApplication app(argc, argv);
+    WriteList(argv[1]);
+    plat::fs::UseDriveMap({{'P', argv[1]}, {'T', argv[2]}});
+
+    setup::SetupContext context;
+    context.state.SetupDir = "P:\\";
+    context.state.InstallDir = "T:\\";
+    setup::TForm4 progress(context);
+    setup::RunServices services;
+    if (argc == 5)
+        services.moveBatch = {static_cast<size_t>(std::atol(argv[3])),
+                              static_cast<uint64_t>(std::atol(argv[4])) << 20};
+
+    const auto start = std::chrono::steady_clock::now();
+    setup::RunInstall(context.state, progress, services);
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    if (context.state.CopyAborted)
+        return 1;
+    std::printf("%.6f\n", elapsed.count());
+    return 0;
+}

@@ -1,0 +1,93 @@
+#include "platform/fs/durable_moves.h"
+
+#include "platform/fs/drives.h"
+#include "platform/fs/error_codes.h"
+#include "platform/fs/files.h"
+#include "platform/fs/sys.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace plat::fs {
+namespace {
+
+std::string HostFolderOf(const std::string& host) {
+    size_t slash = host.rfind('/');
+    return slash == 0 || slash == std::string::npos ? "/" : host.substr(0, slash);
+}
+
+uint32_t FlushFileSystemOf(const std::string& folder) {
+    auto opened = sys::Open(folder, O_RDONLY | O_DIRECTORY);
+    if (!opened.Ok())
+        return WinErrorFromErrno(opened.Errno(), IoStep::Open);
+    auto synced = sys::SyncFs(opened.Value());
+    sys::Close(opened.Value());
+    return synced.Ok() ? ERROR_SUCCESS : WinErrorFromErrno(synced.Errno(), IoStep::Write);
+}
+
+class DiskSteps : public MoveSteps {
+public:
+    uint32_t Flush(const std::set<std::string>& hostFolders) override {
+        std::set<dev_t> flushed;
+        for (const auto& folder : hostFolders) {
+            auto info = sys::Stat(folder);
+            if (!info.Ok())
+                return WinErrorFromErrno(info.Errno());
+            if (!flushed.insert(info.Value().st_dev).second)
+                continue;
+            if (uint32_t failed = FlushFileSystemOf(folder))
+                return failed;
+        }
+        return ERROR_SUCCESS;
+    }
+
+    void Delete(const std::string& winPath) override { DeleteFile(winPath); }
+};
+
+} // namespace
+
+MoveSteps& DiskMoveSteps() {
+    static DiskSteps steps;
+    return steps;
+}
+
+DurableMoves::DurableMoves(MoveBatchLimits limits, MoveSteps& steps)
+    : limits_(limits), steps_(steps) {}
+
+DurableMoves::~DurableMoves() {
+    Complete();
+}
+
+void DurableMoves::SourceCopied(const std::string& source, const std::string& target) {
+    const std::string targetHost = ResolveWinPath(target).host;
+    if (auto info = sys::Lstat(targetHost); info.Ok())
+        bytes_ += static_cast<uint64_t>(info.Value().st_size);
+    targetFolders_.insert(HostFolderOf(targetHost));
+    sources_.push_back({source, ResolveWinPath(source).host});
+    sourceHosts_.insert(sources_.back().host);
+    if (sources_.size() >= limits_.files || bytes_ >= limits_.bytes)
+        Complete();
+}
+
+bool DurableMoves::Awaits(std::string_view winPath) const {
+    if (sources_.empty())
+        return false;
+    Resolution resolved = ResolveWinPath(winPath);
+    return resolved.error == ERROR_SUCCESS && sourceHosts_.count(resolved.host) > 0;
+}
+
+uint32_t DurableMoves::Complete() {
+    if (sources_.empty())
+        return ERROR_SUCCESS;
+    const uint32_t flushed = steps_.Flush(targetFolders_);
+    if (flushed == ERROR_SUCCESS)
+        for (const auto& source : sources_)
+            steps_.Delete(source.winPath);
+    sources_.clear();
+    sourceHosts_.clear();
+    targetFolders_.clear();
+    bytes_ = 0;
+    return flushed;
+}
+
+} // namespace plat::fs

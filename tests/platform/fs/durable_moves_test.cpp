@@ -1,0 +1,121 @@
+// Moving durably: sources deleted in batches, each batch only after a flush of the file
+// systems its copies went to.
+#include "platform/fs/durable_moves.h"
+#include "platform/fs/error_codes.h"
+#include "tests/platform/fs/drive_fixture.h"
+
+#include <vector>
+
+namespace {
+
+using fs_testing::MappedDrives;
+namespace fs = std::filesystem;
+namespace pf = plat::fs;
+using Log = std::vector<std::string>;
+
+// The disk's own steps, each written down first; a flush can be made to fail.
+class RecordedSteps : public pf::MoveSteps {
+public:
+    uint32_t Flush(const std::set<std::string>& hostFolders) override {
+        log.push_back("flush");
+        folders.push_back(hostFolders);
+        return flushFails ? pf::ERROR_WRITE_FAULT : pf::DiskMoveSteps().Flush(hostFolders);
+    }
+    void Delete(const std::string& winPath) override {
+        log.push_back("delete " + winPath);
+        pf::DiskMoveSteps().Delete(winPath);
+    }
+
+    Log log;
+    std::vector<std::set<std::string>> folders;
+    bool flushFails = false;
+};
+
+class DurableMovesTest : public MappedDrives {
+protected:
+    DurableMovesTest() { fs::create_directories(D("dest")); }
+
+    // A source on C: and its copy on D:, both of `size` bytes.
+    std::string Copied(const std::string& name, size_t size = 1) {
+        testing_support::WriteFile(C(name), std::string(size, 's'));
+        testing_support::WriteFile(D("dest/" + name), std::string(size, 's'));
+        return "C:\\" + name;
+    }
+    static std::string TargetOf(const std::string& source) {
+        return "D:\\dest\\" + source.substr(3);
+    }
+    void Moved(pf::DurableMoves& moves, const std::string& name, size_t size = 1) {
+        const std::string source = Copied(name, size);
+        moves.SourceCopied(source, TargetOf(source));
+    }
+
+    RecordedSteps steps;
+};
+
+TEST_F(DurableMovesTest, ABatchFullByCountIsFlushedThenDeleted) {
+    pf::DurableMoves moves({2, 1 << 30}, steps);
+    Moved(moves, "a1");
+    EXPECT_TRUE(steps.log.empty());
+    EXPECT_TRUE(fs::exists(C("a1"))) << "waits for its flush";
+    Moved(moves, "a2");
+    Moved(moves, "a3");
+    EXPECT_EQ(steps.log, (Log{"flush", R"(delete C:\a1)", R"(delete C:\a2)"}));
+    EXPECT_FALSE(fs::exists(C("a1")));
+    EXPECT_TRUE(fs::exists(C("a3")));
+    EXPECT_EQ(steps.folders.front(), (std::set<std::string>{D("dest").string()}));
+
+    EXPECT_EQ(moves.Complete(), 0u);
+    EXPECT_EQ(steps.log,
+              (Log{"flush", R"(delete C:\a1)", R"(delete C:\a2)", "flush", R"(delete C:\a3)"}));
+    EXPECT_FALSE(fs::exists(C("a3")));
+    EXPECT_EQ(testing_support::ReadFile(D("dest/a3")), "s");
+}
+
+TEST_F(DurableMovesTest, ABatchFullByBytesIsFlushedThenDeleted) {
+    pf::DurableMoves moves({100, 30000}, steps);
+    Moved(moves, "small", 20000);
+    EXPECT_TRUE(steps.log.empty());
+    Moved(moves, "large", 20000);
+    EXPECT_EQ(steps.log, (Log{"flush", R"(delete C:\small)", R"(delete C:\large)"}));
+    Moved(moves, "next", 20000);
+    EXPECT_EQ(steps.log.size(), 3u) << "the count of bytes starts again";
+}
+
+TEST_F(DurableMovesTest, ASourceWaitingIsKnownByAnyNameOfIt) {
+    pf::DurableMoves moves({100, 1 << 30}, steps);
+    Moved(moves, "tool.exe");
+    EXPECT_TRUE(moves.Awaits(R"(C:\tool.exe)"));
+    EXPECT_TRUE(moves.Awaits(R"(c:\TOOL.EXE)"));
+    EXPECT_TRUE(moves.Awaits(R"(C:\sub\..\tool.exe)"));
+    EXPECT_FALSE(moves.Awaits(R"(D:\dest\tool.exe)")) << "its copy is not waiting";
+    EXPECT_FALSE(moves.Awaits(R"(Q:\tool.exe)"));
+    moves.Complete();
+    EXPECT_FALSE(moves.Awaits(R"(C:\tool.exe)"));
+}
+
+TEST_F(DurableMovesTest, AFailedFlushLeavesTheSourcesWhereTheyAre) {
+    steps.flushFails = true;
+    pf::DurableMoves moves({100, 1 << 30}, steps);
+    Moved(moves, "a");
+    EXPECT_EQ(moves.Complete(), pf::ERROR_WRITE_FAULT);
+    EXPECT_EQ(steps.log, (Log{"flush"}));
+    EXPECT_TRUE(fs::exists(C("a")));
+    EXPECT_FALSE(moves.Awaits(R"(C:\a)")) << "it is no longer due";
+}
+
+TEST_F(DurableMovesTest, WhatIsPendingIsCompletedWhenTheMovesEnd) {
+    {
+        pf::DurableMoves moves({100, 1 << 30}, steps);
+        Moved(moves, "a");
+    }
+    EXPECT_EQ(steps.log, (Log{"flush", R"(delete C:\a)"}));
+    EXPECT_FALSE(fs::exists(C("a")));
+}
+
+// One flush for each file system; a folder that cannot be reached fails it.
+TEST_F(DurableMovesTest, TheDiskFlushesTheFileSystemsOfTheFolders) {
+    EXPECT_EQ(pf::DiskMoveSteps().Flush({C().string(), D("dest").string()}), 0u);
+    EXPECT_EQ(pf::DiskMoveSteps().Flush({(temp / "missing").string()}), pf::ERROR_FILE_NOT_FOUND);
+}
+
+} // namespace
