@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-apps xauth imagemagick
-  liblnk-utils attr
+  liblnk-utils attr desktop-file-utils libglib2.0-bin
   iputils-ping fping iproute2 nftables tcpdump util-linux
   clang-format fonts-liberation
 )

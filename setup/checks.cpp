@@ -36,6 +36,11 @@ int FindInvalidPathChar(std::string_view path) {
     return 0;
 }
 
+std::string InvalidPathCharText(int position) {
+    return "Invalid Char ('/' , '\"' , '?' , '|' , '<' , '>') in position " +
+           std::to_string(position) + " of Path Name";
+}
+
 bool CheckDriveExists(const InstallerState& state) {
     if (plat::fs::SetCurrentDirectory(std::string{state.DriveLetter, ':'}))
         return true;

@@ -16,6 +16,8 @@ int64_t DriveFreeBytes(int32_t driveNumber);
 // The 1-based position of the first forbidden thing in a path, searching in turn for a
 // doubled backslash, "?", "/", a double quote, "<", ">" and "|"; 0 when there is none.
 int FindInvalidPathChar(std::string_view path);
+// The warning for a forbidden thing at `position` of a typed destination.
+std::string InvalidPathCharText(int position);
 
 // Enters drive DriveLetter; on failure warns that the drive does not exist.
 bool CheckDriveExists(const InstallerState& state);

@@ -26,11 +26,6 @@ QFont SansSerifPoints(int points) {
     return font;
 }
 
-std::string InvalidCharText(int position) {
-    return "Invalid Char ('/' , '\"' , '?' , '|' , '<' , '>') in position " +
-           std::to_string(position) + " of Path Name";
-}
-
 // The product's folder under the chosen one, joined with exactly one backslash. An empty
 // choice has no last character to look at and takes the backslash.
 std::string ProductFolderUnder(const std::string& chosen, const std::string& productName) {
@@ -96,7 +91,7 @@ void TForm3::Button1Click() {
     InstallerState& state = context_.state;
     state.InstallDir = plat::Trim(plat::FromQ(Edit1->text()));
     if (int position = FindInvalidPathChar(state.InstallDir)) {
-        plat::MessageDlg(InvalidCharText(position), plat::MsgDlgType::Warning,
+        plat::MessageDlg(InvalidPathCharText(position), plat::MsgDlgType::Warning,
                          plat::MsgDlgButtons::Ok);
         return;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace setup {
 
 // What the install run and the shortcut step need of the progress window.
@@ -11,6 +13,9 @@ public:
     virtual void SetRange(int maximum, int step) = 0;
     // Advances the bar by one step; past its maximum it starts again from its minimum.
     virtual void StepIt() = 0;
+    // Tells that `target` (a Windows path) now holds its whole copy. The window has no use
+    // for it; a report of the run's files does.
+    virtual void FileInstalled(const std::string& /*target*/) {}
 };
 
 } // namespace setup

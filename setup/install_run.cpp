@@ -75,6 +75,8 @@ private:
         if (moves_.Awaits(source) || moves_.Awaits(target))
             moves_.Complete();
         const bool copied = copier_.CopyOneFile(source, target);
+        if (copied)
+            progress_.FileInstalled(target);
         progress_.StepIt();
         if (entry.ShortcutFlag == "1")
             CreateShortcut(state_, progress_, entry.TargetName);

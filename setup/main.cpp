@@ -2,6 +2,8 @@
 #include "platform/forms/dialogs.h"
 #include "platform/fs/drives.h"
 #include "platform/fs/system_info.h"
+#include "setup/command_line.h"
+#include "setup/console_program.h"
 #include "setup/list_file.h"
 #include "setup/setup_program.h"
 
@@ -11,6 +13,10 @@
 int main(int argc, char** argv) {
     if (!plat::fs::CheckDriveMapVariable(std::cerr))
         return 2;
+    // Read before any application object exists: only the wizard needs a display.
+    const setup::CommandLine command = setup::ParseCommandLine({argv + 1, argv + argc});
+    if (command.mode != setup::CommandLine::Mode::Wizard)
+        return setup::RunFromCommandLine(command, argc, argv);
     QApplication app(argc, argv);
     auto programFolder = plat::fs::HostToWinPath(plat::fs::ProgramFolder());
     if (!programFolder) {

@@ -8,6 +8,7 @@
 #include "platform/fs/system_info.h"
 #include "platform/fs/win_path.h"
 #include "platform/shell/shell_link.h"
+#include "setup/menu_entry.h"
 
 namespace setup {
 namespace {
@@ -41,7 +42,8 @@ std::string GetLoginName() {
 std::string StartMenuFolderFor(const std::string& windowsFolder, const std::string& userName,
                                const std::string& productName) {
     const std::string profile = windowsFolder + "\\Profiles\\" + userName;
-    const std::string tail = "\\Start Menu\\Programs\\Dravo\\" + productName;
+    const std::string tail =
+        "\\Start Menu\\Programs\\" + std::string(kMakerGroup) + "\\" + productName;
     if (fs::DirectoryExists(profile + "\\Start Menu\\Programs"))
         return plat::Trim(profile) + tail;
     return windowsFolder + tail;
@@ -71,6 +73,7 @@ void CreateShortcut(InstallerState& state, InstallProgress& progress, const std:
     // the run: the user simply finds no shortcut.
     if (host.error == fs::ERROR_SUCCESS)
         (void)plat::SaveShellLink(link, host.host);
+    CreateMenuEntry(state, fileName);
 }
 
 } // namespace setup

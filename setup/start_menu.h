@@ -7,6 +7,10 @@
 
 namespace setup {
 
+// The maker whose Start Menu group holds the product's folder, and whose name leads the
+// file names of the product's menu entries.
+inline constexpr const char* kMakerGroup = "Dravo";
+
 // The name of the user running the installer; empty when the system cannot tell, which
 // makes the Start Menu folder take its shared form.
 std::string GetLoginName();
@@ -23,7 +27,8 @@ std::string CreateStartMenuFolder(InstallerState& state, InstallProgress& progre
 
 // Writes the shortcut `fileName`.lnk in the Start Menu folder, pointing at InstallDir +
 // `fileName` with InstallDir's folder as working folder, replacing an older one. A
-// shortcut that cannot be written is not reported.
+// shortcut that cannot be written is not reported. The desktop's menu gets the same
+// entry (see CreateMenuEntry).
 void CreateShortcut(InstallerState& state, InstallProgress& progress, const std::string& fileName);
 
 } // namespace setup

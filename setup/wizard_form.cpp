@@ -286,8 +286,8 @@ void Tform2::ShowSuccessPage() {
 }
 
 void Tform2::ShowFailurePage() {
-    Heading->setText(QStringLiteral("Installation Failed!"));
-    Sentence1->setText(QStringLiteral("Copy Process Was Aborted."));
+    Heading->setText(QString::fromLatin1(kFailedHeading));
+    Sentence1->setText(QString::fromLatin1(kAbortedSentence));
     Sentence2->setText(plat::ToQ(RestartSentence(context_.state.ProductName)));
     Button1->setEnabled(false);
     Button1->hide();

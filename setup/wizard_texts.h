@@ -4,6 +4,10 @@
 
 namespace setup {
 
+// The failure page's heading and first sentence.
+inline constexpr const char* kFailedHeading = "Installation Failed!";
+inline constexpr const char* kAbortedSentence = "Copy Process Was Aborted.";
+
 // The wizard's sentences that name the product.
 std::string WelcomeSentence(const std::string& productName);
 std::string DestinationSentence(const std::string& productName);

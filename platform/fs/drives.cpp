@@ -2,6 +2,7 @@
 
 #include "platform/base/exception.h"
 #include "platform/base/text.h"
+#include "platform/fs/data_home.h"
 #include "platform/fs/error_codes.h"
 #include "platform/fs/folder_index.h"
 #include "platform/fs/path_errors.h"
@@ -30,15 +31,6 @@ struct DriveState {
 std::optional<DriveState>& State() {
     static std::optional<DriveState> state;
     return state;
-}
-
-std::string UserDataHome() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/')
-        return xdg;
-    if (const char* home = std::getenv("HOME"); home && home[0] == '/')
-        return std::string(home) + "/.local/share";
-    auto user = sys::EffectiveUser();
-    return (user.Ok() ? user.Value().home : std::string("/tmp")) + "/.local/share";
 }
 
 DriveMap MapFromEnvironment() {

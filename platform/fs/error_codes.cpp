@@ -44,6 +44,8 @@ uint32_t WinErrorFromErrno(int errnum, IoStep step) {
         return ERROR_FILENAME_EXCED_RANGE;
     case EINVAL:
         return ERROR_INVALID_PARAMETER;
+    case EILSEQ:
+        return ERROR_NO_UNICODE_TRANSLATION;
     case EIO:
         if (step == IoStep::Read)
             return ERROR_READ_FAULT;

@@ -27,6 +27,7 @@ inline constexpr uint32_t ERROR_DIR_NOT_EMPTY = 145;
 inline constexpr uint32_t ERROR_ALREADY_EXISTS = 183;
 inline constexpr uint32_t ERROR_FILENAME_EXCED_RANGE = 206;
 inline constexpr uint32_t ERROR_DIRECTORY = 267;
+inline constexpr uint32_t ERROR_NO_UNICODE_TRANSLATION = 1113;
 
 // What the failed operation was doing; a few errno values mean different things then.
 enum class IoStep { Open, Read, Write, Other };

@@ -1,12 +1,9 @@
 #include "platform/shell/shell_link.h"
 
+#include "platform/shell/replace_file.h"
+
 #include <QString>
 #include <array>
-#include <cerrno>
-#include <cstdlib>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace plat {
 namespace {
@@ -97,23 +94,6 @@ void WriteUnicodeString(ByteWriter& out, const std::string& text) {
         out.U16(unit.unicode());
 }
 
-std::error_code LastError() {
-    return {errno, std::generic_category()};
-}
-
-std::error_code WriteAll(int fd, const std::vector<uint8_t>& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written < 0)
-            return LastError();
-        done += static_cast<size_t>(written);
-    }
-    return {};
-}
-
 } // namespace
 
 std::vector<uint8_t> EncodeShellLink(const ShellLink& link) {
@@ -126,22 +106,9 @@ std::vector<uint8_t> EncodeShellLink(const ShellLink& link) {
 }
 
 std::error_code SaveShellLink(const ShellLink& link, const std::filesystem::path& file) {
-    // Written beside the final name and renamed over it, so a reader never sees half a
-    // shortcut and a failed write leaves an older shortcut as it was.
-    std::string temporary = file.string() + ".XXXXXX";
-    int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
-        return LastError();
-    std::error_code error = WriteAll(fd, EncodeShellLink(link));
-    if (::close(fd) != 0 && !error)
-        error = LastError();
-    if (!error && ::chmod(temporary.c_str(), 0644) != 0)
-        error = LastError();
-    if (!error && ::rename(temporary.c_str(), file.c_str()) != 0)
-        error = LastError();
-    if (error)
-        ::unlink(temporary.c_str());
-    return error;
+    const std::vector<uint8_t> bytes = EncodeShellLink(link);
+    return ReplaceFileContent(
+        file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 } // namespace plat

@@ -3,6 +3,7 @@
 #include "platform/fs/error_codes.h"
 #include "platform/fs/system_info.h"
 #include "tests/platform/fs/drive_fixture.h"
+#include "tests/support/scoped_env.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -93,28 +94,7 @@ TEST_F(MappedDrives, HostPathsBackInWindowsForm) {
     EXPECT_EQ(plat::fs::HostToWinPath("/usr/bin"), std::nullopt);
 }
 
-// Changes an environment variable for its lifetime.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        if (value)
-            setenv(name, value->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using testing_support::ScopedEnv;
 
 TEST(DriveSetup, DefaultMapMakesDriveCWithItsWindowsFolders) {
     testing_support::TempDir home;

@@ -1,8 +1,11 @@
 #include "setup/wizard_form.h"
+#include "tests/platform/shell/desktop_file_tools.h"
 #include "tests/platform/shell/lnkinfo_reader.h"
+#include "tests/setup/chooser/setup_process.h"
 #include "tests/setup/ui/installer_fixture.h"
 #include "tests/support/icmp_socket.h"
 
+#include <QImage>
 #include <QProcess>
 #include <QPushButton>
 
@@ -22,6 +25,7 @@ std::string MakePackage(const stdfs::path& folder) {
                 {QStringLiteral("-DPACKAGE_DIR=") + QString::fromStdString(folder.string()),
                  QStringLiteral("-DSETUP_PROGRAM=" SETUP_PROGRAM),
                  QStringLiteral("-DHOSTPROBE_PROGRAM=" HOSTPROBE_PROGRAM),
+                 QStringLiteral("-DHOSTPROBE_ICON=" HOSTPROBE_ICON),
                  QStringLiteral("-DREADME=" PACKAGE_README), QStringLiteral("-P"),
                  QStringLiteral(PACKAGE_SCRIPT)});
     if (!cmake.waitForFinished(60000) || cmake.exitCode() != 0)
@@ -33,6 +37,24 @@ bool IsExecutable(const stdfs::path& file) {
     return (stdfs::status(file).permissions() & stdfs::perms::owner_exec) != stdfs::perms::none;
 }
 
+// Starts `program` on the offscreen platform and checks that it keeps running: hostprobe
+// ends at once only when it cannot start.
+void ExpectStartsOffscreen(const stdfs::path& program) {
+    const std::string noSocket = testing_support::WhyNoIcmpSocket();
+    if (!noSocket.empty())
+        GTEST_SKIP() << noSocket << ", so hostprobe would only say so";
+    QProcess hostprobe;
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    hostprobe.setProcessEnvironment(environment);
+    hostprobe.start(QString::fromStdString(program.string()), {});
+    ASSERT_TRUE(hostprobe.waitForStarted(10000)) << hostprobe.errorString().toStdString();
+    EXPECT_FALSE(hostprobe.waitForFinished(1000))
+        << "hostprobe ended at once: " << hostprobe.readAllStandardError().toStdString();
+    hostprobe.kill();
+    hostprobe.waitForFinished(10000);
+}
+
 class PackageTest : public InstallerFixture {};
 
 TEST_F(PackageTest, ThePackageIsMadeAfreshEachTime) {
@@ -42,7 +64,7 @@ TEST_F(PackageTest, ThePackageIsMadeAfreshEachTime) {
 
     ASSERT_EQ(MakePackage(package), "");
 
-    for (const char* name : {"setup", "Setup.lst", "hostprobe", "README.txt"}) {
+    for (const char* name : {"setup", "Setup.lst", "hostprobe", "hostprobe.png", "README.txt"}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(stdfs::is_regular_file(package / name));
     }
@@ -76,19 +98,43 @@ TEST_F(PackageTest, SetupInstallsHostprobeWithItsShortcutAndTheInstalledProgramR
         GTEST_SKIP() << "lnkinfo (liblnk-utils) is not installed";
     EXPECT_EQ(link->localPath, R"(C:\Program Files\Dravo\Hostprobe\hostprobe)");
 
-    const std::string noSocket = testing_support::WhyNoIcmpSocket();
-    if (!noSocket.empty())
-        GTEST_SKIP() << noSocket << ", so hostprobe would only say so";
-    QProcess hostprobe;
-    auto environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    hostprobe.setProcessEnvironment(environment);
-    hostprobe.start(QString::fromStdString((installed / "hostprobe").string()), {});
-    ASSERT_TRUE(hostprobe.waitForStarted(10000)) << hostprobe.errorString().toStdString();
-    EXPECT_FALSE(hostprobe.waitForFinished(1000))
-        << "hostprobe ended at once: " << hostprobe.readAllStandardError().toStdString();
-    hostprobe.kill();
-    hostprobe.waitForFinished(10000);
+    ExpectStartsOffscreen(installed / "hostprobe");
+}
+
+TEST_F(PackageTest, AnUnattendedInstallGivesHostprobeAMenuEntryWithItsIcon) {
+    ASSERT_EQ(MakePackage(package), "");
+    const ProcessResult result =
+        RunProcess(package / "setup",
+                   {QStringLiteral("--unattended"), QStringLiteral("--dir"),
+                    QStringLiteral(R"(C:\Tools\Host Probe)")},
+                   HeadlessEnvironment(cDrive, package, root / "data"));
+
+    ASSERT_EQ(result.exitCode, 0) << result.errors;
+    EXPECT_EQ(result.out + result.errors, "");
+    const std::string installed = OnC("Tools/Host Probe").string();
+    EXPECT_EQ(ContentOf(installed + "/hostprobe"), testing_support::ReadFile(HOSTPROBE_PROGRAM));
+    EXPECT_FALSE(QImage(QString::fromStdString(installed + "/hostprobe.png")).isNull());
+    const stdfs::path entry = Applications() / "dravo-hostprobe-hostprobe.desktop";
+    auto validation = testing_support::ValidateDesktopFile(entry);
+    ASSERT_TRUE(validation) << "desktop-file-validate (desktop-file-utils) is not installed";
+    EXPECT_EQ(validation->exitCode, 0) << validation->output;
+    EXPECT_EQ(validation->output, "");
+    const std::string expected = "[Desktop Entry]\n"
+                                 "Type=Application\n"
+                                 "Version=1.4\n"
+                                 "Name=hostprobe\n"
+                                 "Exec=\"" +
+                                 installed +
+                                 "/hostprobe\"\n"
+                                 "Path=" +
+                                 installed +
+                                 "\n"
+                                 "Terminal=false\n"
+                                 "Icon=" +
+                                 installed + "/hostprobe.png\n";
+    EXPECT_EQ(testing_support::ReadFile(entry), expected);
+
+    ExpectStartsOffscreen(installed + "/hostprobe");
 }
 
 } // namespace

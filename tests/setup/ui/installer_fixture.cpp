@@ -23,7 +23,8 @@ std::filesystem::path MakeFolder(const std::filesystem::path& folder) {
 
 InstallerFixture::InstallerFixture()
     : cDrive(MakeFolder(root / "c")), package(MakeFolder(root / "p")),
-      drives("C=" + cDrive.string() + ";P=" + package.string() + ";Z=/") {
+      drives("C=" + cDrive.string() + ";P=" + package.string() + ";Z=/"),
+      dataHome("XDG_DATA_HOME", (root / "data").string()) {
     plat::Application::ResetTerminated();
 }
 

@@ -3,6 +3,7 @@
 #include "platform/fs/drives.h"
 #include "setup/setup_program.h"
 #include "tests/support/recorders.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
 #include <filesystem>
@@ -15,8 +16,9 @@
 namespace setup_test {
 
 // A machine of our own: drive C: and the package folder P: (holding Setup.lst and the
-// files it lists) in a fresh temporary folder, Z: the host's root, and the real installer
-// windows offscreen with every message box answered from the test's script.
+// files it lists) in a fresh temporary folder, Z: the host's root, a data folder of its
+// own for the desktop's menu entries, and the real installer windows offscreen with
+// every message box answered from the test's script.
 class InstallerFixture : public ::testing::Test {
 protected:
     static constexpr const char* kProduct = "Tool";
@@ -34,6 +36,8 @@ protected:
     // The host path of a path below drive C:, written with "/".
     std::filesystem::path OnC(const std::string& relative) const { return cDrive / relative; }
     void MakeInstallDir() const;
+    // Where the desktop's menu entries of this machine go.
+    std::filesystem::path Applications() const { return root / "data/applications"; }
 
     // Starts the installer as its program entry does.
     void StartSetup();
@@ -52,6 +56,7 @@ protected:
     std::filesystem::path cDrive;
     std::filesystem::path package;
     plat::fs::ScopedDriveMap drives;
+    testing_support::ScopedEnv dataHome;
     testing_support::DialogRecorder dialogs;
     std::unique_ptr<setup::SetupProgram> program;
 };

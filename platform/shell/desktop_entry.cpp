@@ -1,0 +1,159 @@
+#include "platform/shell/desktop_entry.h"
+
+#include "platform/fs/data_home.h"
+#include "platform/shell/replace_file.h"
+
+#include <QByteArrayView>
+#include <QString>
+#include <QStringDecoder>
+#include <algorithm>
+#include <cerrno>
+
+namespace plat {
+namespace {
+
+bool IsUtf8(std::string_view text) {
+    // Stateless: a sequence cut off at the end is an error, not the start of more text.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded =
+        decoder.decode(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
+    return !decoder.hasError();
+}
+
+bool HasControlCharacter(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        const auto code = static_cast<unsigned char>(c);
+        return code < 0x20 || code == 0x7F;
+    });
+}
+
+std::error_code CheckValue(std::string_view value) {
+    if (!IsUtf8(value))
+        return std::make_error_code(std::errc::illegal_byte_sequence);
+    if (HasControlCharacter(value))
+        return std::make_error_code(std::errc::invalid_argument);
+    return {};
+}
+
+// A value as a line of the file holds it: a backslash doubled, and a blank at either end
+// written as "\s", since readers drop the blanks around a value.
+std::string EscapeValue(std::string_view value) {
+    std::string escaped;
+    for (size_t at = 0; at < value.size(); ++at) {
+        const char c = value[at];
+        if (c == '\\')
+            escaped += "\\\\";
+        else if (c == ' ' && (at == 0 || at + 1 == value.size()))
+            escaped += "\\s";
+        else
+            escaped += c;
+    }
+    return escaped;
+}
+
+// One argument of an Exec line, always in double quotes: inside them a double quote,
+// backtick, dollar sign and backslash take a backslash before them, and a percent sign,
+// which would start a field code, is doubled. The whole then still goes through the
+// value escaping, which doubles each of those backslashes.
+std::string QuoteExecArgument(std::string_view argument) {
+    std::string quoted = "\"";
+    for (char c : argument) {
+        if (c == '"' || c == '`' || c == '$' || c == '\\')
+            quoted += '\\';
+        if (c == '%')
+            quoted += '%';
+        quoted += c;
+    }
+    return quoted + '"';
+}
+
+bool IsUnreservedInUrl(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_' || c == '~' || c == '/';
+}
+
+std::string HexByte(unsigned char byte, const char* digits) {
+    return {digits[byte >> 4], digits[byte & 0xF]};
+}
+
+std::string FileUrl(std::string_view path) {
+    std::string url = "file://";
+    for (char c : path)
+        url += IsUnreservedInUrl(c)
+                   ? std::string(1, c)
+                   : "%" + HexByte(static_cast<unsigned char>(c), "0123456789ABCDEF");
+    return url;
+}
+
+std::string FileNamePart(std::string_view text) {
+    std::string part;
+    for (char c : text) {
+        const char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        if ((lower >= 'a' && lower <= 'z') || (lower >= '0' && lower <= '9') || lower == '.')
+            part += lower;
+        else
+            part += "_" + HexByte(static_cast<unsigned char>(c), "0123456789abcdef");
+    }
+    return part;
+}
+
+std::string Line(std::string_view key, std::string_view value) {
+    return std::string(key) + "=" + std::string(value) + "\n";
+}
+
+} // namespace
+
+DesktopEntry::Kind KindOfTarget(const std::filesystem::path& target) {
+    std::error_code error;
+    const auto status = std::filesystem::status(target, error);
+    const auto anyExecute = std::filesystem::perms::owner_exec |
+                            std::filesystem::perms::group_exec |
+                            std::filesystem::perms::others_exec;
+    if (!error && std::filesystem::is_regular_file(status) &&
+        (status.permissions() & anyExecute) != std::filesystem::perms::none)
+        return DesktopEntry::Kind::Application;
+    return DesktopEntry::Kind::Link;
+}
+
+DesktopEntryText EncodeDesktopEntry(const DesktopEntry& entry) {
+    for (const std::string* value : {&entry.name, &entry.target, &entry.workingFolder, &entry.icon})
+        if (std::error_code error = CheckValue(*value))
+            return {error, {}};
+    const bool application = entry.kind == DesktopEntry::Kind::Application;
+    std::string text = "[Desktop Entry]\n";
+    text += Line("Type", application ? "Application" : "Link");
+    text += Line("Version", "1.4");
+    text += Line("Name", EscapeValue(entry.name));
+    if (application) {
+        text += Line("Exec", EscapeValue(QuoteExecArgument(entry.target)));
+        text += Line("Path", EscapeValue(entry.workingFolder));
+        text += Line("Terminal", "false");
+    } else {
+        text += Line("URL", FileUrl(entry.target));
+    }
+    if (!entry.icon.empty())
+        text += Line("Icon", EscapeValue(entry.icon));
+    return {{}, text};
+}
+
+std::string DesktopEntryFileName(std::string_view maker, std::string_view product,
+                                 std::string_view target) {
+    return FileNamePart(maker) + "-" + FileNamePart(product) + "-" + FileNamePart(target) +
+           ".desktop";
+}
+
+std::filesystem::path ApplicationsFolder() {
+    return std::filesystem::path(fs::UserDataHome()) / "applications";
+}
+
+std::error_code SaveDesktopEntry(const DesktopEntry& entry, const std::filesystem::path& file) {
+    DesktopEntryText encoded = EncodeDesktopEntry(entry);
+    if (encoded.error)
+        return encoded.error;
+    // A folder that cannot be made shows up as the failure to write the file in it.
+    std::error_code ignored;
+    std::filesystem::create_directories(file.parent_path(), ignored);
+    return ReplaceFileContent(file, encoded.text);
+}
+
+} // namespace plat

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace plat {
+
+// A freedesktop desktop entry: what a Linux desktop's application menu shows for an
+// installed file. Paths are host paths.
+struct DesktopEntry {
+    enum class Kind {
+        Application, // starts `target` as a program, in `workingFolder`
+        Link,        // opens `target` as a document, through a file:// URL
+    };
+    Kind kind = Kind::Application;
+    std::string name; // the menu's text
+    std::string target;
+    std::string workingFolder; // used by an application only
+    std::string icon;          // an icon file, or empty for none
+};
+
+// Application for a regular file that may be executed, Link for anything else: a
+// document, or a file that is not there.
+DesktopEntry::Kind KindOfTarget(const std::filesystem::path& target);
+
+// The text of the entry's file, in UTF-8. `error` is set instead when a value cannot be
+// written into one: EILSEQ for a value that is not UTF-8, EINVAL for a control character.
+struct DesktopEntryText {
+    std::error_code error;
+    std::string text;
+};
+DesktopEntryText EncodeDesktopEntry(const DesktopEntry& entry);
+
+// The file name for the entry of `target` in `maker`'s product `product`:
+// "maker-product-target.desktop" in lower case, where every byte but a-z, 0-9 and "."
+// is written as "_" and two hex digits. Distinct names thus give distinct files, and the
+// same names (ignoring ASCII case, as Windows names do) the same file, which a later
+// install replaces.
+std::string DesktopEntryFileName(std::string_view maker, std::string_view product,
+                                 std::string_view target);
+
+// Where the user's menu entries live: "applications" in the user's data folder.
+std::filesystem::path ApplicationsFolder();
+
+// Writes the entry to `file`, making its folder first when it is missing, and replacing
+// any file of that name whole. Gives the errno of what failed.
+std::error_code SaveDesktopEntry(const DesktopEntry& entry, const std::filesystem::path& file);
+
+} // namespace plat

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace setup {
+
+// What setup was asked to do by its command line.
+struct CommandLine {
+    enum class Mode {
+        Wizard,     // no arguments: the wizard on the display
+        Unattended, // --unattended: install without a display or questions
+        Help,       // --help: print the usage
+        Bad,        // anything else: `problem` says what
+    };
+    Mode mode = Mode::Wizard;
+    std::optional<std::string> dir; // --dir: the destination folder, in Windows form
+    bool verbose = false;           // --verbose: name each file as it is installed
+    std::string problem;
+};
+
+// Reads the arguments after the program's name. Every argument must be one of the
+// options below; --dir takes the next argument (or "--dir=FOLDER"), and --dir and
+// --verbose belong to --unattended. An option given twice is a bad command line.
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+// The text --help prints.
+std::string UsageText();
+
+} // namespace setup

@@ -1,0 +1,27 @@
+#include "setup/console_program.h"
+
+#include "platform/fs/drives.h"
+#include "platform/fs/system_info.h"
+#include "setup/console_dialogs.h"
+#include "setup/unattended_install.h"
+
+#include <QCoreApplication>
+#include <iostream>
+
+namespace setup {
+
+int RunFromCommandLine(const CommandLine& command, int argc, char** argv) {
+    if (command.mode == CommandLine::Mode::Help) {
+        std::cout << UsageText();
+        return kInstalled;
+    }
+    if (command.mode == CommandLine::Mode::Bad) {
+        std::cerr << ConsoleLine(command.problem) << "\n" << UsageText();
+        return kBadCommandLine;
+    }
+    QCoreApplication application(argc, argv);
+    return InstallUnattended(command, plat::fs::HostToWinPath(plat::fs::ProgramFolder()), std::cout,
+                             std::cerr);
+}
+
+} // namespace setup

@@ -1,0 +1,115 @@
+#include "setup/unattended_install.h"
+
+#include "platform/forms/dialogs.h"
+#include "platform/fs/win_path.h"
+#include "setup/checks.h"
+#include "setup/console_dialogs.h"
+#include "setup/install_run.h"
+#include "setup/list_file.h"
+#include "setup/wizard_texts.h"
+
+#include <ostream>
+
+namespace setup {
+namespace {
+
+void Warn(const std::string& text) {
+    plat::MessageDlg(text, plat::MsgDlgType::Warning, plat::MsgDlgButtons::Ok);
+}
+
+// The install run's progress, where only the installed files can be told: one line each
+// on `out` when it is given.
+class ConsoleProgress : public InstallProgress {
+public:
+    explicit ConsoleProgress(std::ostream* out) : out_(out) {}
+    void ShowProgress() override {}
+    void CloseProgress() override {}
+    void SetRange(int, int) override {}
+    void StepIt() override {}
+    void FileInstalled(const std::string& target) override {
+        if (out_)
+            *out_ << target << std::endl;
+    }
+
+private:
+    std::ostream* out_;
+};
+
+class UnattendedInstall {
+public:
+    UnattendedInstall(const CommandLine& command, std::ostream& out, std::ostream& errors)
+        : command_(command), errors_(errors), progress_(command.verbose ? &out : nullptr) {}
+
+    int Run(const std::string& programFolder) {
+        state_.SetupDir = plat::fs::WithTrailingBackslash(programFolder);
+        const std::optional<ListHead> head = ReadListHead(state_.SetupDir);
+        if (!head) {
+            Warn(kListReadError);
+            return kInstallFailed;
+        }
+        state_.ProductName = head->ProductName;
+        state_.RequiredBytes = head->RequiredBytes;
+        if (!DestinationAccepted())
+            return kInstallFailed;
+        return Install();
+    }
+
+private:
+    // The destination chooser's checks, in its order; the first that fails has warned.
+    bool DestinationAccepted() {
+        if (command_.dir) {
+            if (const int position = FindInvalidPathChar(*command_.dir)) {
+                Warn(InvalidPathCharText(position));
+                return false;
+            }
+        }
+        state_.InstallDir = command_.dir.value_or(DefaultDestination(state_.ProductName));
+        SetDestinationDrive(state_, state_.InstallDir);
+        return CheckDriveExists(state_) && CheckFreeSpace(state_) &&
+               ConfirmCreateDir(state_, state_.InstallDir, {});
+    }
+
+    int Install() {
+        try {
+            if (RunInstall(state_, progress_) == RunOutcome::ListMissing)
+                return kInstallFailed;
+        } catch (const std::exception& error) {
+            // As in the wizard: the reason, then the failure page.
+            errors_ << ConsoleLine(error.what()) << std::endl;
+            state_.CopyAborted = true;
+        }
+        if (!state_.CopyAborted)
+            return kInstalled;
+        errors_ << ConsoleLine(std::string(kFailedHeading) + " " + kAbortedSentence + " " +
+                               RestartSentence(state_.ProductName))
+                << std::endl;
+        return kInstallFailed;
+    }
+
+    const CommandLine& command_;
+    std::ostream& errors_;
+    InstallerState state_;
+    ConsoleProgress progress_;
+};
+
+} // namespace
+
+int InstallUnattended(const CommandLine& command, const std::optional<std::string>& programFolder,
+                      std::ostream& out, std::ostream& errors) {
+    ConsoleDialogs dialogs(errors);
+    if (!programFolder) {
+        // Outside every mapped drive the list beside the program cannot be named.
+        Warn(kListReadError);
+        return kInstallFailed;
+    }
+    try {
+        UnattendedInstall install(command, out, errors);
+        return install.Run(*programFolder);
+    } catch (const std::exception& error) {
+        // A failed read of the list's head, before anything was installed.
+        errors << ConsoleLine(error.what()) << std::endl;
+        return kInstallFailed;
+    }
+}
+
+} // namespace setup

@@ -1,0 +1,239 @@
+// Desktop entries as the menu's readers take them: desktop-file-validate checks the file,
+// and gio launch starts what it names, as a desktop would.
+#include "platform/shell/desktop_entry.h"
+#include "tests/platform/shell/desktop_file_tools.h"
+#include "tests/support/temp_dir.h"
+
+#include <chrono>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+using plat::DesktopEntry;
+
+// The line of `text` that sets `key`, without its line end; empty when there is none.
+std::string LineOf(const std::string& text, const std::string& key) {
+    size_t at = text.starts_with(key + "=") ? 0 : text.find("\n" + key + "=");
+    if (at == std::string::npos)
+        return {};
+    if (at != 0)
+        ++at;
+    return text.substr(at, text.find('\n', at) - at);
+}
+
+// Saves `entry` as `file` and checks it with desktop-file-validate.
+void SaveAndValidate(const DesktopEntry& entry, const fs::path& file) {
+    ASSERT_FALSE(plat::SaveDesktopEntry(entry, file));
+    auto validation = testing_support::ValidateDesktopFile(file);
+    if (!validation)
+        GTEST_SKIP() << "desktop-file-validate (desktop-file-utils) is not installed";
+    EXPECT_EQ(validation->exitCode, 0) << validation->output;
+    EXPECT_EQ(validation->output, "");
+}
+
+// Waits up to ten seconds for a program started elsewhere to write `file` whole.
+std::string AwaitFile(const fs::path& file) {
+    for (int tries = 0; tries < 200; ++tries) {
+        const std::string content =
+            fs::exists(file) ? testing_support::ReadFile(file) : std::string();
+        if (content.ends_with("\n"))
+            return content;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return {};
+}
+
+class DesktopEntryTest : public ::testing::Test {
+protected:
+    fs::path Applications() const { return root / "share/applications"; }
+
+    // A program in `folderName` that writes how it was started (its path and working
+    // folder) into `report`.
+    fs::path MakeProgram(const std::string& folderName, const fs::path& report) const {
+        const fs::path folder = root / folderName;
+        fs::create_directories(folder);
+        const fs::path program = folder / "run me";
+        testing_support::WriteFile(program, "#!/bin/sh\nprintf '%s|%s\\n' \"$0\" \"$PWD\" > '" +
+                                                report.string() + "'\n");
+        fs::permissions(program, fs::perms::owner_all);
+        return program;
+    }
+
+    testing_support::TempDir root;
+};
+
+TEST_F(DesktopEntryTest, ExecAndPathAreQuotedSoThatTheProgramStartsInItsFolder) {
+    struct Case {
+        std::string folder;
+        std::string execFolder; // as the Exec line writes it, value escaping included
+        std::string pathFolder; // as the Path line writes it
+        bool gioCanStart = true;
+    };
+    const Case cases[] = {
+        {"plain", "plain", "plain"},
+        {"with blanks", "with blanks", "with blanks"},
+        {"Café Ünïcode ☃", "Café Ünïcode ☃", "Café Ünïcode ☃"},
+        {"a$b", R"(a\\$b)", "a$b"},
+        {R"(back\slash)", R"(back\\\\slash)", R"(back\\slash)"},
+        {R"(quote"d)", R"(quote\\"d)", R"(quote"d)"},
+        {"back`tick", R"(back\\`tick)", "back`tick"},
+        {"it's;&|<>~*?#()", "it's;&|<>~*?#()", "it's;&|<>~*?#()"},
+        // GLib looks the program up before it turns %% back into %, so it cannot start
+        // one whose path holds a percent sign; the line is still the one to write.
+        {"per%cent", "per%%cent", "per%cent", false},
+    };
+    const fs::path report = root / "report";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        fs::remove(report);
+        const fs::path program = MakeProgram(c.folder, report);
+        const fs::path file = Applications() / "dravo-tool-run.desktop";
+        const DesktopEntry entry{DesktopEntry::Kind::Application, "Run", program.string(),
+                                 program.parent_path().string(), ""};
+
+        SaveAndValidate(entry, file);
+
+        const std::string text = testing_support::ReadFile(file);
+        EXPECT_EQ(LineOf(text, "Exec"),
+                  "Exec=\"" + root.Path().string() + "/" + c.execFolder + "/run me\"");
+        EXPECT_EQ(LineOf(text, "Path"), "Path=" + root.Path().string() + "/" + c.pathFolder);
+        EXPECT_EQ(LineOf(text, "Type"), "Type=Application");
+        if (!c.gioCanStart)
+            continue;
+        if (!testing_support::GioInstalled())
+            GTEST_SKIP() << "gio (libglib2.0-bin) is not installed";
+        ASSERT_EQ(testing_support::LaunchWithGio(file), 0);
+        EXPECT_EQ(AwaitFile(report),
+                  program.string() + "|" + program.parent_path().string() + "\n");
+    }
+}
+
+TEST_F(DesktopEntryTest, ADocumentIsALinkToItsFileUrl) {
+    const fs::path file = Applications() / "dravo-tool-readme.txt.desktop";
+    const DesktopEntry entry{DesktopEntry::Kind::Link, "Read Me.txt",
+                             "/opt/Program Files/Café/Read Me (1)%.txt", "/opt", ""};
+
+    SaveAndValidate(entry, file);
+
+    const std::string text = testing_support::ReadFile(file);
+    EXPECT_EQ(LineOf(text, "Type"), "Type=Link");
+    EXPECT_EQ(LineOf(text, "URL"),
+              "URL=file:///opt/Program%20Files/Caf%C3%A9/Read%20Me%20%281%29%25.txt");
+    EXPECT_EQ(LineOf(text, "Name"), "Name=Read Me.txt");
+    EXPECT_EQ(LineOf(text, "Exec"), "");
+    EXPECT_EQ(LineOf(text, "Path"), "");
+}
+
+TEST_F(DesktopEntryTest, NameAndIconKeepTheirBlanksAndBackslashes) {
+    const fs::path file = Applications() / "dravo-tool-x.desktop";
+    const DesktopEntry entry{DesktopEntry::Kind::Link, R"( Tool \ Café )", "/opt/t", "/opt",
+                             "/opt/my icons/t.png"};
+
+    SaveAndValidate(entry, file);
+
+    const std::string text = testing_support::ReadFile(file);
+    EXPECT_EQ(LineOf(text, "Name"), R"(Name=\sTool \\ Café\s)");
+    EXPECT_EQ(LineOf(text, "Icon"), "Icon=/opt/my icons/t.png");
+}
+
+TEST_F(DesktopEntryTest, AnEntryWithoutAnIconHasNoIconLine) {
+    const DesktopEntry entry{DesktopEntry::Kind::Application, "Tool", "/opt/t", "/opt", ""};
+    EXPECT_EQ(LineOf(plat::EncodeDesktopEntry(entry).text, "Icon"), "");
+}
+
+TEST_F(DesktopEntryTest, ValuesThatNoEntryCanHoldAreRefusedAndNothingIsWritten) {
+    struct Case {
+        const char* name;
+        DesktopEntry entry;
+        std::errc error;
+    };
+    const Case cases[] = {
+        {"a name that is not UTF-8",
+         {DesktopEntry::Kind::Link, "Caf\xE9", "/opt/t", "/opt", ""},
+         std::errc::illegal_byte_sequence},
+        {"a program path that is not UTF-8",
+         {DesktopEntry::Kind::Application, "Tool", "/opt/caf\xE9/t", "/opt", ""},
+         std::errc::illegal_byte_sequence},
+        {"a line break in the folder",
+         {DesktopEntry::Kind::Application, "Tool", "/opt/t", "/op\nt", ""},
+         std::errc::invalid_argument},
+        {"a tab in the icon",
+         {DesktopEntry::Kind::Application, "Tool", "/opt/t", "/opt", "/i\tcon.png"},
+         std::errc::invalid_argument},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = Applications() / "entry.desktop";
+        EXPECT_EQ(plat::SaveDesktopEntry(c.entry, file), std::make_error_code(c.error));
+        EXPECT_FALSE(fs::exists(file));
+    }
+}
+
+TEST_F(DesktopEntryTest, SavingAgainReplacesTheEntryWholeAndLeavesNothingElse) {
+    const fs::path file = Applications() / "dravo-tool-tool.desktop";
+    DesktopEntry entry{DesktopEntry::Kind::Application, "Old", "/opt/t", "/opt", ""};
+    ASSERT_FALSE(plat::SaveDesktopEntry(entry, file)) << "the missing folders are made";
+    entry.name = "New";
+
+    ASSERT_FALSE(plat::SaveDesktopEntry(entry, file));
+
+    EXPECT_EQ(LineOf(testing_support::ReadFile(file), "Name"), "Name=New");
+    EXPECT_EQ(std::distance(fs::directory_iterator(Applications()), fs::directory_iterator()), 1);
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write |
+                                                  fs::perms::group_read | fs::perms::others_read);
+}
+
+TEST_F(DesktopEntryTest, AFolderThatCannotBeMadeFailsTheSave) {
+    fs::create_directories(root / "share");
+    testing_support::WriteFile(Applications(), "a file where the folder belongs");
+    const DesktopEntry entry{DesktopEntry::Kind::Link, "Tool", "/opt/t", "/opt", ""};
+
+    EXPECT_EQ(plat::SaveDesktopEntry(entry, Applications() / "x.desktop"),
+              std::make_error_code(std::errc::not_a_directory));
+}
+
+TEST_F(DesktopEntryTest, OnlyAnExecutableRegularFileIsAnApplication) {
+    const fs::path program = root / "program";
+    const fs::path document = root / "document";
+    testing_support::WriteFile(program, "#!/bin/sh\n");
+    testing_support::WriteFile(document, "text");
+    fs::permissions(program, fs::perms::owner_all);
+    fs::permissions(root.Path(), fs::perms::owner_all);
+    const std::pair<fs::path, DesktopEntry::Kind> cases[] = {
+        {program, DesktopEntry::Kind::Application},
+        {document, DesktopEntry::Kind::Link},
+        {root / "missing", DesktopEntry::Kind::Link},
+        {root.Path(), DesktopEntry::Kind::Link},
+    };
+    for (const auto& [target, kind] : cases) {
+        SCOPED_TRACE(target);
+        EXPECT_EQ(plat::KindOfTarget(target), kind);
+    }
+}
+
+TEST(DesktopEntryFileName, SameNamesIgnoringCaseShareAFileAndOthersDoNot) {
+    struct Case {
+        const char* maker;
+        const char* product;
+        const char* target;
+        const char* fileName;
+    };
+    const Case cases[] = {
+        {"Dravo", "Hostprobe", "hostprobe", "dravo-hostprobe-hostprobe.desktop"},
+        {"Dravo", "Tool", "Tool.EXE", "dravo-tool-tool.exe.desktop"},
+        {"DRAVO", "tool", "tool.exe", "dravo-tool-tool.exe.desktop"},
+        {"Dravo", "My Tool", "Read Me.txt", "dravo-my_20tool-read_20me.txt.desktop"},
+        {"Dravo", "a-b", "c", "dravo-a_2db-c.desktop"},
+        {"Dravo", "a", "b-c", "dravo-a-b_2dc.desktop"},
+        {"Dravo", "Café", "x_y", "dravo-caf_c3_a9-x_5fy.desktop"},
+        {"Dravo", "../..", "/etc", "dravo-.._2f..-_2fetc.desktop"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fileName);
+        EXPECT_EQ(plat::DesktopEntryFileName(c.maker, c.product, c.target), c.fileName);
+    }
+}
+
+} // namespace

@@ -1,0 +1,46 @@
+#include "tests/setup/chooser/setup_process.h"
+
+#include <QProcess>
+#include <sstream>
+
+namespace setup_test {
+
+QProcessEnvironment HeadlessEnvironment(const std::filesystem::path& cDrive,
+                                        const std::filesystem::path& pDrive,
+                                        const std::filesystem::path& dataHome) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(
+        QStringLiteral("OLVANE_DRIVES"),
+        QString::fromStdString("C=" + cDrive.string() + ";P=" + pDrive.string() + ";Z=/"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), QString::fromStdString(dataHome.string()));
+    return environment;
+}
+
+ProcessResult RunProcess(const std::filesystem::path& program, const QStringList& arguments,
+                         const QProcessEnvironment& environment) {
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QString::fromStdString(program.string()), arguments);
+    ProcessResult result;
+    if (process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit)
+        result.exitCode = process.exitCode();
+    else
+        process.kill();
+    process.waitForFinished(10000);
+    result.out = process.readAllStandardOutput().toStdString();
+    result.errors = process.readAllStandardError().toStdString();
+    return result;
+}
+
+std::vector<std::string> LinesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+} // namespace setup_test

@@ -1,0 +1,121 @@
+// The real setup program installing with no display at all, run as a child process the
+// way a script runs it.
+#include "tests/platform/shell/desktop_file_tools.h"
+#include "tests/setup/chooser/setup_process.h"
+#include "tests/setup/ui/installer_fixture.h"
+
+namespace setup_test {
+namespace {
+
+namespace stdfs = std::filesystem;
+
+class UnattendedProgramTest : public InstallerFixture {
+protected:
+    // setup beside the list in the package folder, as a product ships it.
+    UnattendedProgramTest() { stdfs::copy_file(SETUP_PROGRAM, PackageFile("setup")); }
+
+    ProcessResult RunSetup(const QStringList& arguments) {
+        return RunProcess(PackageFile("setup"), arguments,
+                          HeadlessEnvironment(cDrive, package, root / "data"));
+    }
+};
+
+TEST_F(UnattendedProgramTest, HelpPrintsTheUsage) {
+    const ProcessResult result = RunSetup({QStringLiteral("--help")});
+
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(result.out.starts_with("Usage: setup [--unattended [--dir WINDOWS-PATH] "
+                                       "[--verbose]]\n"))
+        << result.out;
+    EXPECT_EQ(result.errors, "");
+}
+
+TEST_F(UnattendedProgramTest, ABadCommandLineEndsWithStatus2AndTheUsage) {
+    const std::pair<QStringList, std::string> cases[] = {
+        {{QStringLiteral("--bogus")}, "setup: unknown option '--bogus'"},
+        {{QStringLiteral("--unattended"), QStringLiteral("--dir")},
+         "setup: option '--dir' needs a folder"},
+        {{QStringLiteral("--verbose")}, "setup: option '--verbose' needs '--unattended'"},
+    };
+    for (const auto& [arguments, firstLine] : cases) {
+        SCOPED_TRACE(firstLine);
+        const ProcessResult result = RunSetup(arguments);
+
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_EQ(result.out, "");
+        ASSERT_FALSE(LinesOf(result.errors).empty());
+        EXPECT_EQ(LinesOf(result.errors)[0], firstLine);
+        EXPECT_NE(result.errors.find("Usage: setup"), std::string::npos);
+    }
+}
+
+TEST_F(UnattendedProgramTest, InstallsTheListWithoutADisplay) {
+    WriteList("3",
+              {"tool.png,Tool.png,0,0", "tool.exe,Tool.exe,1,0", "readme.txt,Read Me.txt,1,0"});
+    WritePackageFile("tool.png", "picture");
+    WritePackageFile("tool.exe", "#!/bin/sh\n");
+    stdfs::permissions(PackageFile("tool.exe"), stdfs::perms::owner_all);
+    WritePackageFile("readme.txt", "text");
+
+    const ProcessResult result =
+        RunSetup({QStringLiteral("--unattended"), QStringLiteral("--verbose")});
+
+    EXPECT_EQ(result.exitCode, 0) << result.errors;
+    EXPECT_EQ(result.errors, "");
+    EXPECT_EQ(LinesOf(result.out), (std::vector<std::string>{
+                                       R"(C:\Program Files\Dravo\Tool\Tool.png)",
+                                       R"(C:\Program Files\Dravo\Tool\Tool.exe)",
+                                       R"(C:\Program Files\Dravo\Tool\Read Me.txt)",
+                                   }));
+    EXPECT_EQ(ContentOf(OnC("Program Files/Dravo/Tool/Tool.exe")), "#!/bin/sh\n");
+    EXPECT_FALSE(stdfs::exists(PackageFile("tool.exe")));
+    EXPECT_TRUE(stdfs::is_regular_file(OnC("WINDOWS/Start Menu/Programs/Dravo/Tool/Tool.exe.lnk")));
+    for (const char* entry : {"dravo-tool-tool.exe.desktop", "dravo-tool-read_20me.txt.desktop"}) {
+        SCOPED_TRACE(entry);
+        auto validation = testing_support::ValidateDesktopFile(Applications() / entry);
+        ASSERT_TRUE(validation) << "desktop-file-validate (desktop-file-utils) is not installed";
+        EXPECT_EQ(validation->exitCode, 0) << validation->output;
+    }
+}
+
+TEST_F(UnattendedProgramTest, AMissingSourceFailsWithStatus1AndTheFailurePage) {
+    WriteList("2", {"gone.exe,Gone.exe,1,0", "readme.txt,ReadMe.txt,0,0"});
+    WritePackageFile("readme.txt", "text");
+
+    const ProcessResult result = RunSetup({QStringLiteral("--unattended")});
+
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(LinesOf(result.errors),
+              (std::vector<std::string>{
+                  R"(setup: Error (2) Could Not Open File: P:\gone.exe)",
+                  "setup: Installation Failed! Copy Process Was Aborted. ReStart Install "
+                  "Program To Install Tool.",
+              }));
+    EXPECT_TRUE(stdfs::exists(PackageFile("readme.txt")));
+}
+
+TEST_F(UnattendedProgramTest, AFullDiskFailsWithStatus1AndTheFailurePage) {
+    ScopedTmpfs smallDisk(OnC("Program Files"), "64k");
+    if (!smallDisk.Failure().empty())
+        GTEST_SKIP() << smallDisk.Failure();
+    WriteList("1", {"big.bin,big.bin,0,0"});
+    WritePackageFile("big.bin", std::string(256 * 1024, 'b'));
+
+    const ProcessResult result =
+        RunSetup({QStringLiteral("--unattended"), QStringLiteral("--verbose")});
+
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, "") << "nothing was installed";
+    EXPECT_EQ(
+        LinesOf(result.errors),
+        (std::vector<std::string>{
+            R"(setup: Error (112) Destination Full, Could Not Write: C:\Program Files\Dravo\Tool\big.bin)",
+            "setup: Installation Failed! Copy Process Was Aborted. ReStart Install "
+            "Program To Install Tool.",
+        }));
+    EXPECT_TRUE(stdfs::exists(PackageFile("big.bin"))) << "the source stays";
+}
+
+} // namespace
+} // namespace setup_test

@@ -1,0 +1,130 @@
+// The desktop's menu entries that an install writes beside its Start Menu shortcuts.
+#include "setup/progress_form.h"
+#include "setup/wizard_form.h"
+#include "tests/platform/shell/desktop_file_tools.h"
+#include "tests/setup/ui/installer_fixture.h"
+
+#include <QPushButton>
+#include <set>
+
+namespace setup_test {
+namespace {
+
+namespace stdfs = std::filesystem;
+using plat::ModalResult;
+using plat::MsgDlgType;
+
+// The line of `text` that sets `key`, without its line end; empty when there is none.
+std::string LineOf(const std::string& text, const std::string& key) {
+    const size_t at = text.find("\n" + key + "=");
+    if (at == std::string::npos)
+        return {};
+    return text.substr(at + 1, text.find('\n', at + 1) - at - 1);
+}
+
+std::set<std::string> FilesIn(const stdfs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : stdfs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+class MenuEntryTest : public InstallerFixture {
+protected:
+    // A package of a program with its icon, a readme and a library, the program and the
+    // readme with shortcuts.
+    void WritePackage(const std::string& programText) {
+        WriteList("4", {"tool.png,Tool.png,0,0", "tool.exe,Tool.exe,1,0",
+                        "readme.txt,Read Me.txt,1,0", "lib.dll,lib.dll,0,0"});
+        WritePackageFile("tool.png", "picture");
+        WritePackageFile("tool.exe", programText);
+        stdfs::permissions(PackageFile("tool.exe"), stdfs::perms::owner_all);
+        WritePackageFile("readme.txt", "text");
+        WritePackageFile("lib.dll", "library");
+    }
+
+    void Install() {
+        MakeInstallDir();
+        StartSetup();
+        WalkToReadyPage();
+        ClickNext();
+    }
+
+    std::string Entry(const std::string& name) const {
+        return testing_support::ReadFile(Applications() / name);
+    }
+
+    std::string InstallFolder() const { return OnC("Program Files/Dravo/Tool").string(); }
+
+    static constexpr const char* kProgramEntry = "dravo-tool-tool.exe.desktop";
+    static constexpr const char* kReadmeEntry = "dravo-tool-read_20me.txt.desktop";
+};
+
+TEST_F(MenuEntryTest, EachShortcutGetsAnEntryThatStartsOrOpensItsFile) {
+    WritePackage("#!/bin/sh\n");
+
+    Install();
+
+    ASSERT_EQ(Heading(), "Installation Complete!");
+    ASSERT_EQ(FilesIn(Applications()), (std::set<std::string>{kProgramEntry, kReadmeEntry}));
+    for (const char* name : {kProgramEntry, kReadmeEntry}) {
+        SCOPED_TRACE(name);
+        auto validation = testing_support::ValidateDesktopFile(Applications() / name);
+        if (!validation)
+            GTEST_SKIP() << "desktop-file-validate (desktop-file-utils) is not installed";
+        EXPECT_EQ(validation->exitCode, 0) << validation->output;
+        EXPECT_EQ(validation->output, "");
+    }
+    const std::string programEntry = Entry(kProgramEntry);
+    EXPECT_EQ(LineOf(programEntry, "Type"), "Type=Application");
+    EXPECT_EQ(LineOf(programEntry, "Name"), "Name=Tool.exe");
+    EXPECT_EQ(LineOf(programEntry, "Exec"), "Exec=\"" + InstallFolder() + "/Tool.exe\"");
+    EXPECT_EQ(LineOf(programEntry, "Path"), "Path=" + InstallFolder());
+    EXPECT_EQ(LineOf(programEntry, "Icon"), "Icon=" + InstallFolder() + "/Tool.png");
+    const std::string readmeEntry = Entry(kReadmeEntry);
+    EXPECT_EQ(LineOf(readmeEntry, "Type"), "Type=Link");
+    EXPECT_EQ(LineOf(readmeEntry, "Name"), "Name=Read Me.txt");
+    EXPECT_EQ(LineOf(readmeEntry, "URL"),
+              "URL=file://" + root.Path().string() + "/c/Program%20Files/Dravo/Tool/Read%20Me.txt");
+    EXPECT_EQ(LineOf(readmeEntry, "Icon"), "") << "no Read Me.png or .svg was installed";
+}
+
+TEST_F(MenuEntryTest, InstallingAgainReplacesTheEntries) {
+    WritePackage("#!/bin/sh\n");
+    Install();
+    ASSERT_EQ(Heading(), "Installation Complete!");
+    program.reset();
+    // The second package has the program without its icon, and names it in other case.
+    WriteList("2", {"tool.exe,TOOL.EXE,1,0", "readme.txt,Read Me.txt,1,0"});
+    WritePackageFile("tool.exe", "#!/bin/sh\n");
+    stdfs::permissions(PackageFile("tool.exe"), stdfs::perms::owner_all);
+    WritePackageFile("readme.txt", "text");
+    stdfs::remove(OnC("Program Files/Dravo/Tool/Tool.png"));
+
+    Install();
+
+    ASSERT_EQ(Heading(), "Installation Complete!");
+    EXPECT_EQ(FilesIn(Applications()), (std::set<std::string>{kProgramEntry, kReadmeEntry}));
+    EXPECT_EQ(LineOf(Entry(kProgramEntry), "Name"), "Name=TOOL.EXE");
+    EXPECT_EQ(LineOf(Entry(kProgramEntry), "Icon"), "");
+}
+
+TEST_F(MenuEntryTest, AnEntryThatCannotBeWrittenIsOneWarningAndTheRunGoesOn) {
+    WritePackage("#!/bin/sh\n");
+    stdfs::create_directories(root / "data");
+    testing_support::WriteFile(Applications(), "a file where the folder belongs");
+    for (const char* name : {kProgramEntry, kReadmeEntry})
+        dialogs.Expect(MsgDlgType::Warning,
+                       "Error (3) Could Not Create Menu Entry: " + (Applications() / name).string(),
+                       ModalResult::Ok);
+
+    Install();
+
+    EXPECT_EQ(dialogs.Pending(), 0u);
+    EXPECT_EQ(Heading(), "Installation Complete!");
+    EXPECT_TRUE(stdfs::is_regular_file(OnC("WINDOWS/Start Menu/Programs/Dravo/Tool/Tool.exe.lnk")));
+    EXPECT_FALSE(stdfs::exists(PackageFile("tool.exe"))) << "the source was moved as ever";
+}
+
+} // namespace
+} // namespace setup_test
