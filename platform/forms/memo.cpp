@@ -3,12 +3,25 @@
 #include "platform/forms/qtext.h"
 
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
 
 namespace plat {
 
 Memo::Memo(QWidget* parent) : QPlainTextEdit(parent) {
     setUndoRedoEnabled(false);
-    setMaximumBlockCount(kMaxLines);
+}
+
+// Lines leave from the top a tenth of the box at a time: taking one line per line added
+// lays the box out anew on every line.
+void Memo::DropOldestLines() {
+    const int lines = document()->blockCount();
+    if (lines <= kMaxLines)
+        return;
+    QTextCursor top(document());
+    top.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor,
+                     lines - (kMaxLines - kMaxLines / 10));
+    top.removeSelectedText();
 }
 
 void Memo::AddLine(const std::string& line) {
@@ -20,6 +33,7 @@ void Memo::AddLine(const std::string& line) {
         setPlainText(QLatin1Char('\n') + ToQ(line));
     } else {
         appendPlainText(ToQ(line));
+        DropOldestLines();
     }
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }

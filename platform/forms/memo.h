@@ -23,6 +23,8 @@ public:
     std::vector<std::string> Lines() const;
 
 private:
+    void DropOldestLines();
+
     bool hasNoLines_ = false;
 };
 

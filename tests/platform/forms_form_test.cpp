@@ -128,10 +128,12 @@ TEST(Memo, KeepsTheLastLinesAndNoUndoHistory) {
         memo.AddLine(std::to_string(i));
     QTest::keyClick(&memo, Qt::Key_Z, Qt::ControlModifier);
 
+    // The oldest lines leave a tenth of the box at a time, and never later than needed.
     std::vector<std::string> lines = memo.Lines();
-    ASSERT_EQ(lines.size(), static_cast<size_t>(plat::Memo::kMaxLines));
-    EXPECT_EQ(lines.front(), "6");
-    EXPECT_EQ(lines.back(), std::to_string(added));
+    ASSERT_LE(lines.size(), static_cast<size_t>(plat::Memo::kMaxLines));
+    ASSERT_GE(lines.size(), static_cast<size_t>(plat::Memo::kMaxLines * 9 / 10));
+    EXPECT_EQ(lines.back(), std::to_string(added)) << "undo took a line back";
+    EXPECT_EQ(lines.front(), std::to_string(added - static_cast<int>(lines.size()) + 1));
 }
 
 } // namespace
