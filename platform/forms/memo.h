@@ -8,9 +8,8 @@ namespace plat {
 
 // A multi-line text box seen as a list of lines, made for appending: it keeps no undo
 // history, and it holds at most the last `kMaxLines` lines, older lines leaving from the
-// top, so that a line costs little more than its text and a long run cannot take the
-// machine's memory. An emptied box holds no lines, while a new one holds one empty line,
-// so the first line added to a new box comes second.
+// top, so that a long run cannot take the machine's memory. An emptied box holds no lines, while a
+// new one holds one empty line, so the first line added to a new box comes second.
 class Memo : public QPlainTextEdit {
     Q_OBJECT
 public:

@@ -20,9 +20,8 @@ struct TextFileRules {
 
 // A text file read and written line by line. Reading: a CR ends a line and an LF right
 // after it belongs to the same line end; a bare LF is text unless the rules make it a line
-// end; the file ends at its physical
-// end or at the first Ctrl-Z; reading past the end yields empty lines. Writing ends each
-// line with CR LF.
+// end; the file ends at its physical end or at the first Ctrl-Z; reading past the end
+// yields empty lines. Writing ends each line with CR LF.
 //
 // Each operation comes in two forms. The checked form raises plat::EInOutError with the
 // platform's text for the failure ("File not found", "Disk full", "I/O error 31", …).

@@ -5,6 +5,7 @@
 #include "platform/fs/durable_moves.h"
 #include "setup/install_run.h"
 #include "tests/setup/ui/installer_fixture.h"
+#include "tests/setup/ui/no_progress.h"
 
 #include <QProcess>
 #include <QStringList>
@@ -16,14 +17,6 @@ namespace fs = plat::fs;
 using Log = std::vector<std::string>;
 using plat::ModalResult;
 using plat::MsgDlgType;
-
-class NoProgress : public setup::InstallProgress {
-public:
-    void ShowProgress() override {}
-    void CloseProgress() override {}
-    void SetRange(int, int) override {}
-    void StepIt() override {}
-};
 
 // The disk's own steps, each written down first.
 class RecordedSteps : public fs::MoveSteps {

@@ -6,6 +6,7 @@
 //   setup_install_child C-FOLDER P-FOLDER BATCH-FILES STOP-AFTER-PUMPS
 #include "platform/fs/drives.h"
 #include "setup/install_run.h"
+#include "tests/setup/ui/no_progress.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,13 +15,7 @@
 
 namespace {
 
-class NoProgress : public setup::InstallProgress {
-public:
-    void ShowProgress() override {}
-    void CloseProgress() override {}
-    void SetRange(int, int) override {}
-    void StepIt() override {}
-};
+using setup_test::NoProgress;
 
 long stopAfter = 0;
 long pumps = 0;
