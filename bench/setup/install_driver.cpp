@@ -4,6 +4,8 @@
 // its copy is on stable storage. Prints the seconds the run took.
 //
 //   setup_install_driver PACKAGE-FOLDER TARGET-FOLDER [BATCH-FILES BATCH-MIB]
+#include "bench/setup/package_list.h"
+#include "bench/setup/refused_boxes.h"
 #include "platform/fs/drives.h"
 #include "setup/install_run.h"
 #include "setup/progress_form.h"
@@ -11,31 +13,9 @@
 
 #include <QApplication>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <string>
-
-namespace {
-
-// Setup.lst naming every other file of `folder`, each to go to the destination.
-void WriteList(const std::filesystem::path& folder) {
-    std::string entries;
-    size_t count = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        const std::string name = entry.path().filename().string();
-        if (name == "Setup.lst")
-            continue;
-        entries += name + "," + name + ",0,0\r\n";
-        ++count;
-    }
-    std::ofstream(folder / "Setup.lst", std::ios::binary) << "Bench\r\nv1\r\n0\r\n"
-                                                          << count << "\r\n"
-                                                          << entries;
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3 && argc != 5) {
@@ -44,9 +24,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     QApplication app(argc, argv);
-    WriteList(argv[1]);
+    setup_bench::WritePackageList(argv[1]);
     plat::fs::UseDriveMap({{'P', argv[1]}, {'T', argv[2]}});
 
+    setup_bench::RefusedBoxes boxes;
     setup::SetupContext context;
     context.state.SetupDir = "P:\\";
     context.state.InstallDir = "T:\\";
@@ -59,8 +40,10 @@ int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     setup::RunInstall(context.state, progress, services);
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    if (context.state.CopyAborted)
+    if (context.state.CopyAborted || !boxes.Shown().empty()) {
+        std::fprintf(stderr, "setup_install_driver: the run failed\n%s", boxes.Shown().c_str());
         return 1;
+    }
     std::printf("%.6f\n", elapsed.count());
     return 0;
 }

@@ -1,20 +1,31 @@
 #!/usr/bin/env bash
-# Times the install run's block copy against cp on the same local file system, in one run:
-# one 1 GiB file, and 5,000 files of 4 KiB; then the cost of the message pump and the
-# progress bar over the same loop without them; then the whole install run, which moves the
-# files durably (sources deleted in batches, each after one flush), against the shell's own
-# durable move of the same files: cp -r, sync, rm -r. Prints the ratios. BENCH_ROUNDS sets
-# the number of rounds (default 5).
+# Times the installer against the shell on the same local file system, in one run, for two
+# sets: one 1 GiB file, and 5,000 files of 4 KiB.
+#  - The install run's block copy against cp, and the cost of the message pump and the
+#    progress bar over the same loop without them.
+#  - The installer's wizard end to end (from Next on the ready page until the success page
+#    is shown and the last source is gone) and the install run alone, both moving the files
+#    durably (sources deleted in batches, each after one flush), against the shell's own
+#    durable move of the same files: cp -r, sync, rm -r.
+#  - The system calls per small file, counted with strace over runs of N and 2N files so
+#    that what a run costs once drops out, for the install run, cp -r and the shell's
+#    durable move; and where the install run's calls go.
+# Prints the figures and their ratios. BENCH_ROUNDS sets the number of timed rounds
+# (default 5), each taking the contenders in turn; the best round of each counts.
 #
 #   bench/setup/run.sh [BUILD-DIR]     (default build/default)
 set -euo pipefail
+shopt -s inherit_errexit
+trap 'echo "${BASH_SOURCE[0]}: line $LINENO failed" >&2' ERR
 
 build=${1:-build/default}
 driver="$build/bench/setup/setup_copy_driver"
 install_driver="$build/bench/setup/setup_install_driver"
-for program in "$driver" "$install_driver"; do
+wizard_driver="$build/bench/setup/setup_wizard_driver"
+for program in "$driver" "$install_driver" "$wizard_driver"; do
   [ -x "$program" ] || { echo "build $program first" >&2; exit 1; }
 done
+command -v strace >/dev/null || { echo "strace is missing: run scripts/bootstrap.sh" >&2; exit 1; }
 export QT_QPA_PLATFORM=offscreen
 
 work=$(mktemp -d -p "${BENCH_TMPDIR:-/var/tmp}" setup-copy-bench.XXXXXX)
@@ -28,11 +39,13 @@ seconds_of() { # runs a command, prints its wall time in seconds
 }
 ratio() { echo "scale=2; $1 / $2" | bc -l; }
 fresh() { rm -rf "$work/out"; mkdir -p "$work/out"; sync; }
-driver_time() { "$driver" "$1" "$work/out" "$2"; }
+driver_time() { quietly "$driver" "$1" "$work/out" "$2"; }
 cp_time() { # the large file with cp, the folder of small files with cp -r
   if [ "$1" = "$work/large" ]; then seconds_of cp "$1/big.bin" "$work/out/"
   else seconds_of cp -r "$1/." "$work/out/"; fi
 }
+# Runs a driver, keeping what Qt says on the way to itself unless the driver fails.
+quietly() { "$@" 2>"$work/driver.err" || { cat "$work/driver.err" >&2; return 1; }; }
 lower() { if [ "$(echo "$2 < $1" | bc -l)" = 1 ]; then echo "$2"; else echo "$1"; fi; }
 
 # The best of the rounds, each timing the three contenders in turn on an empty target
@@ -46,7 +59,8 @@ compare() {
     fresh; theirs=$(lower "$theirs" "$(cp_time "$work/$set")")
   done
   echo "$set: install copy ${ours}s, without pump and bar ${bare}s, cp ${theirs}s"
-  echo "$set: install copy / cp = $(ratio "$ours" "$theirs") (goal <= 2)"
+  echo "$set: install copy / cp = $(ratio "$ours" "$theirs"), without pump and bar / cp =" \
+    "$(ratio "$bare" "$theirs") (no goal of their own: they bound the moves below)"
   echo "$set: pump and bar overhead = $(ratio "$ours" "$bare") (goal <= 1.05)"
 }
 
@@ -57,31 +71,47 @@ sync
 
 for set in large small; do compare "$set"; done
 
+# Every mover takes the package folder P: to the wizard's default destination for product
+# Bench on drive C:, made beforehand as a user would have it.
+export OLVANE_DRIVES="C=$work/c;P=$work/pkg"
+out="$work/c/Program Files/Dravo/Bench"
 # A package folder holding a fresh copy of the set, on disk before any clock starts.
-stage() { rm -rf "$work/pkg" "$work/out"; mkdir -p "$work/out"; cp -r "$work/$1" "$work/pkg"; sync; }
+stage() {
+  rm -rf "$work/pkg" "$work/c"; mkdir -p "$out"; cp -r "$work/$1" "$work/pkg"; sync
+}
 moved_whole() { # every file of the set is in out and none is left in the package folder
-  local left
-  left=$(find "$work/pkg" -type f ! -name Setup.lst 2>/dev/null | wc -l)
-  [ "$left" = 0 ] && diff -r "$work/$1" "$work/out" >/dev/null ||
-    { echo "the move of $1 lost or left files" >&2; exit 1; }
+  local left=0
+  [ ! -d "$work/pkg" ] || left=$(find "$work/pkg" -type f ! -name Setup.lst | wc -l)
+  if [ "$left" != 0 ] || ! diff -r "$work/$1" "$out" >/dev/null; then
+    echo "the move of $1 lost or left files" >&2; exit 1
+  fi
 }
 install_time() { # SET [BATCH-FILES BATCH-MIB]
   local set=$1 t; shift
-  t=$("$install_driver" "$work/pkg" "$work/out" "$@"); moved_whole "$set"; echo "$t"
+  t=$(quietly "$install_driver" "$work/pkg" "$out" "$@"); moved_whole "$set"; echo "$t"
 }
+wizard_time() { # SET
+  local t; t=$(quietly "$wizard_driver" "$work/pkg"); moved_whole "$1"; echo "$t"
+}
+# shellcheck disable=SC2016 # the move's own arguments, PACKAGE and TARGET
+shell_move=(bash -c 'cp -r "$1/." "$2/" && sync && rm -r "$1"' shell-move)
 shell_time() { # SET
-  local t; t=$(seconds_of bash -c "cp -r '$work/pkg/.' '$work/out/' && sync && rm -r '$work/pkg'")
-  moved_whole "$1"; echo "$t"
+  local t; t=$(seconds_of "${shell_move[@]}" "$work/pkg" "$out"); moved_whole "$1"; echo "$t"
 }
 
+goal_of() { if [ "$1" = large ]; then echo 1.25; else echo 1.5; fi; }
 durable() {
-  local set=$1 ours=999999 theirs=999999 t
+  local set=$1 ours=999999 wizard=999999 theirs=999999 t
   for _ in $(seq 1 "$rounds"); do
+    stage "$set"; t=$(wizard_time "$set"); wizard=$(lower "$wizard" "$t")
     stage "$set"; t=$(install_time "$set"); ours=$(lower "$ours" "$t")
     stage "$set"; t=$(shell_time "$set"); theirs=$(lower "$theirs" "$t")
   done
-  echo "$set: install run ${ours}s, cp -r + sync + rm -r ${theirs}s"
-  echo "$set: install run / shell's durable move = $(ratio "$ours" "$theirs")"
+  echo "$set: wizard install ${wizard}s, install run alone ${ours}s," \
+    "cp -r + sync + rm -r ${theirs}s"
+  echo "$set: wizard install / shell's durable move = $(ratio "$wizard" "$theirs")" \
+    "(goal <= $(goal_of "$set"))"
+  echo "$set: install run alone / shell's durable move = $(ratio "$ours" "$theirs")"
 }
 
 for set in large small; do durable "$set"; done
@@ -89,3 +119,39 @@ for set in large small; do durable "$set"; done
 stage small
 t=$(install_time small 1 1024)
 echo "small: install run flushing after every file ${t}s (one round)"
+
+# System calls: each mover's count over 2N files less its count over N files, per file.
+calls_n=500
+subset() { # FOLDER COUNT: the first COUNT files of the small set
+  mkdir -p "$1"; for i in $(seq 1 "$2"); do cp "$work/small/f$i.bin" "$1/"; done
+}
+subset "$work/n1" "$calls_n"
+subset "$work/n2" $((2 * calls_n))
+counts() { # COMMAND...: runs it under strace, prints "call count" for each system call
+  quietly strace -f -c -o "$work/strace.txt" "$@" >/dev/null
+  awk '$4 ~ /^[0-9]+$/ && $NF != "total" { print $NF, $4 }' "$work/strace.txt"
+}
+install_counts() { stage "$1"; counts "$install_driver" "$work/pkg" "$out"; }
+cp_counts() { rm -rf "$work/c"; mkdir -p "$out"; counts cp -r "$work/$1/." "$out/"; }
+shell_counts() { stage "$1"; counts "${shell_move[@]}" "$work/pkg" "$out"; }
+per_file() { # COUNTS-OVER-N COUNTS-OVER-2N: "call calls-per-file", most first
+  awk -v n="$calls_n" 'NR == FNR { once[$1] = $2; next } { twice[$1] = $2 }
+    END { for (c in once) if (!(c in twice)) twice[c] = 0
+          for (c in twice) printf "%s %.2f\n", c, (twice[c] - once[c]) / n }' "$1" "$2" |
+    sort -k2,2 -rn
+}
+total_of() { awk '{ sum += $2 } END { printf "%.2f\n", sum }' "$1"; }
+for mover in install cp shell; do
+  "${mover}_counts" n1 >"$work/$mover.n1"
+  "${mover}_counts" n2 >"$work/$mover.n2"
+  per_file "$work/$mover.n1" "$work/$mover.n2" >"$work/$mover.per-file"
+done
+install_calls=$(total_of "$work/install.per-file")
+cp_calls=$(total_of "$work/cp.per-file")
+echo "small: system calls per 4 KiB file (over $((2 * calls_n)) files less over $calls_n):" \
+  "install run $install_calls, cp -r $cp_calls," \
+  "cp -r + sync + rm -r $(total_of "$work/shell.per-file")"
+echo "small: install run's system calls per file = $install_calls (goal <= 14)," \
+  "/ cp -r = $(ratio "$install_calls" "$cp_calls")"
+echo "small: install run's system calls per file, the most made:"
+awk '$2 >= 0.05' "$work/install.per-file" | head -n 12 | awk '{ printf "  %-20s %7.2f\n", $1, $2 }'

@@ -1,0 +1,39 @@
+#include "bench/setup/package_list.h"
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+
+namespace setup_bench {
+namespace {
+
+const char* const kListName = "Setup.lst";
+
+} // namespace
+
+void WritePackageList(const std::filesystem::path& folder) {
+    std::string entries;
+    size_t count = 0;
+    uintmax_t bytes = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name == kListName)
+            continue;
+        entries += name + "," + name + ",0,0\r\n";
+        bytes += entry.file_size();
+        ++count;
+    }
+    std::ofstream(folder / kListName, std::ios::binary) << "Bench\r\nv1\r\n"
+                                                        << bytes << "\r\n"
+                                                        << count << "\r\n"
+                                                        << entries;
+}
+
+bool OnlyListLeft(const std::filesystem::path& folder) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename() != kListName)
+            return false;
+    return true;
+}
+
+} // namespace setup_bench
