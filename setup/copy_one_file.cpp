@@ -5,17 +5,18 @@
 #include "platform/forms/dialogs.h"
 #include "platform/fs/binary_file.h"
 #include "platform/fs/error_codes.h"
-#include "platform/fs/exec_permission.h"
 #include "platform/fs/files.h"
 
 namespace setup {
 
 namespace fs = plat::fs;
 
-// The two files of one copy, open from the start of the block loop to its end.
+// The two files of one copy, open from the start of the block loop to its end, and the
+// bytes that went from one to the other.
 struct OpenFiles {
     fs::BinaryFile source;
     fs::BinaryFile target;
+    uint64_t bytes = 0;
 };
 
 namespace {
@@ -34,20 +35,38 @@ void WarnWriteFailure(uint32_t code, const std::string& target) {
         target));
 }
 
-// Restores attributes read before the copy; a file that had none readable is left alone.
-void RestoreAttributes(const std::string& path, uint32_t attributes) {
-    if (attributes != fs::INVALID_FILE_ATTRIBUTES)
-        fs::SetFileAttributes(path, attributes);
-}
-
-// A source without attributes has nothing to clear before the copy or to restore after it.
+// A file without attributes has nothing to clear before the copy or to restore after it.
 bool HasAttributes(uint32_t attributes) {
-    return attributes != fs::FILE_ATTRIBUTE_NORMAL;
+    return attributes != fs::FILE_ATTRIBUTE_NORMAL && attributes != fs::INVALID_FILE_ATTRIBUTES;
 }
 
-void RestoreSourceAttributes(const std::string& source, uint32_t attributes) {
+bool IsReadOnly(uint32_t attributes) {
+    return HasAttributes(attributes) && (attributes & fs::FILE_ATTRIBUTE_READONLY);
+}
+
+// Gives a file attributes it had before they were cleared. Like the clearing, a failure is
+// not reported: the copy itself does not depend on it.
+void Restore(fs::BinaryFile& file, uint32_t attributes) {
     if (HasAttributes(attributes))
-        RestoreAttributes(source, attributes);
+        file.SetAttributes(attributes);
+}
+
+// A read-only file in the target's place is made writable by name, so that the copy can
+// replace it. A link is replaced when the target is opened, never written through, so what
+// it leads to keeps its attributes as well as its bytes.
+bool ClearedReadOnlyTarget(const std::string& target) {
+    return IsReadOnly(fs::GetFileAttributes(target)) && !fs::IsLinkedName(target) &&
+           fs::SetFileAttributes(target, 0);
+}
+
+uint32_t OpenToRead(fs::BinaryFile& file, const std::string& source) {
+    return file.Open(fs::WindowsPath{source}, fs::FileAccess::ReadWrite, fs::FileShare::ReadWrite,
+                     fs::FileCreation::OpenExisting);
+}
+
+uint32_t OpenToWrite(fs::BinaryFile& file, const std::string& target) {
+    return file.Open(fs::WindowsPath{target}, fs::FileAccess::Write, fs::FileShare::None,
+                     fs::FileCreation::CreateAlways);
 }
 
 } // namespace
@@ -55,61 +74,88 @@ void RestoreSourceAttributes(const std::string& source, uint32_t attributes) {
 FileCopier::FileCopier(InstallerState& state, MessagePump pumpMessages)
     : state_(state), pumpMessages_(pumpMessages) {}
 
-bool FileCopier::CopyOneFile(const std::string& source, const std::string& target) {
+std::optional<fs::CopiedFile> FileCopier::CopyOneFile(const std::string& source,
+                                                      const std::string& target) {
     if (state_.CopyAborted)
-        return false;
-    const uint32_t attributes = fs::GetFileAttributes(source);
-    if (HasAttributes(attributes))
-        fs::SetFileAttributes(source, 0);
-
+        return std::nullopt;
     OpenFiles files;
-    if (uint32_t code =
-            files.source.Open(fs::WindowsPath{source}, fs::FileAccess::ReadWrite,
-                              fs::FileShare::ReadWrite, fs::FileCreation::OpenExisting)) {
-        auto answer = plat::MessageDlg(ErrorText(code, "Could Not Open File", source),
-                                       plat::MsgDlgType::Warning, plat::MsgDlgButtons::AbortIgnore);
-        if (answer == plat::ModalResult::Abort)
-            state_.CopyAborted = true;
-        RestoreSourceAttributes(source, attributes);
-        return false;
+    uint32_t attributes = fs::FILE_ATTRIBUTE_NORMAL;
+    if (!OpenSource(files.source, source, attributes))
+        return std::nullopt;
+    if (!OpenTarget(files.target, target)) {
+        Restore(files.source, attributes);
+        return std::nullopt;
     }
+    fs::CopiedFile copied{source, files.source.Host(), IsReadOnly(attributes), files.target.Host(),
+                          0};
+    if (CopyBlocks(files, target, attributes) != CopyEnd::Complete)
+        return std::nullopt;
+    copied.bytes = files.bytes;
+    return copied;
+}
 
-    // A link is replaced when the target is opened, never written through, so what it
-    // leads to keeps its attributes as well as its bytes.
-    if (fs::FileExists(target) && !fs::IsLinkedName(target))
-        fs::SetFileAttributes(target, 0);
-    if (uint32_t code = files.target.Open(fs::WindowsPath{target}, fs::FileAccess::Write,
-                                          fs::FileShare::None, fs::FileCreation::CreateAlways)) {
+// The source is opened for reading and writing with its attributes cleared, as Windows
+// needs them cleared for a read-only file to be opened so; `attributes` gets the ones
+// found, to be given back. Only a source that is read-only must be cleared before its open,
+// by name; the others are cleared on the open file. False once a failure has been handled.
+bool FileCopier::OpenSource(fs::BinaryFile& file, const std::string& source, uint32_t& attributes) {
+    uint32_t code = OpenToRead(file, source);
+    if (code == fs::ERROR_SUCCESS) {
+        attributes = file.Attributes();
+        if (HasAttributes(attributes))
+            file.SetAttributes(0);
+        return true;
+    }
+    bool cleared = false;
+    if (code == fs::ERROR_ACCESS_DENIED) {
+        attributes = fs::GetFileAttributes(source);
+        cleared = IsReadOnly(attributes) && fs::SetFileAttributes(source, 0);
+        if (cleared)
+            code = OpenToRead(file, source);
+        if (code == fs::ERROR_SUCCESS)
+            return true;
+    }
+    auto answer = plat::MessageDlg(ErrorText(code, "Could Not Open File", source),
+                                   plat::MsgDlgType::Warning, plat::MsgDlgButtons::AbortIgnore);
+    if (answer == plat::ModalResult::Abort)
+        state_.CopyAborted = true;
+    if (cleared)
+        fs::SetFileAttributes(source, attributes);
+    return false;
+}
+
+// An existing target loses its attributes before the copy, as the source's replace them at
+// its end. False, with the run stopped, when the target cannot be created.
+bool FileCopier::OpenTarget(fs::BinaryFile& file, const std::string& target) {
+    uint32_t code = OpenToWrite(file, target);
+    if (code == fs::ERROR_ACCESS_DENIED && ClearedReadOnlyTarget(target))
+        code = OpenToWrite(file, target);
+    if (code != fs::ERROR_SUCCESS) {
         Warn(ErrorText(code, "Could Not Create", target));
         state_.CopyAborted = true;
-        files.source.Close();
-        RestoreSourceAttributes(source, attributes);
         return false;
     }
-
-    const CopyEnd end = CopyBlocks(files, target);
-    // After a failed write both files keep the attributes they have at that moment.
-    if (end == CopyEnd::WriteFailed)
-        return false;
-    RestoreSourceAttributes(source, attributes);
-    RestoreAttributes(target, attributes);
-    if (end != CopyEnd::Complete)
-        return false;
-    // A program must still start once installed. Like the attributes, a permission that
-    // cannot be set is not reported: the copy itself is whole.
-    fs::CopyExecutePermission(source, target);
+    if (!file.Created())
+        file.SetAttributes(0);
     return true;
 }
 
-// The block loop, then closing both files. A Cancel served by the pump lets one more
-// block through before the loop ends.
-FileCopier::CopyEnd FileCopier::CopyBlocks(OpenFiles& files, const std::string& target) {
+// The block loop, then closing both files, each given its attributes back first. A Cancel
+// served by the pump lets one more block through before the loop ends. After a failed write
+// both files keep the attributes they have at that moment.
+FileCopier::CopyEnd FileCopier::CopyBlocks(OpenFiles& files, const std::string& target,
+                                           uint32_t attributes) {
     BlockResult result = BlockResult::Copied;
     while (!state_.CopyAborted && result == BlockResult::Copied)
         result = CopyBlock(files, target);
     if (result == BlockResult::WriteFailed)
         return CopyEnd::WriteFailed;
-    files.source.Close();
+    const bool whole = result == BlockResult::SourceEnded;
+    Restore(files.target, attributes);
+    // A program must still start once installed. Like the attributes, a permission that
+    // cannot be set is not reported: the copy itself is whole.
+    if (whole)
+        files.target.CopyExecutePermissionFrom(files.source);
     // A target whose last blocks fail to reach the disk on close is as incomplete as one
     // whose write failed, and its source must stay.
     if (uint32_t code = files.target.Close()) {
@@ -117,7 +163,9 @@ FileCopier::CopyEnd FileCopier::CopyBlocks(OpenFiles& files, const std::string& 
         state_.CopyAborted = true;
         return CopyEnd::WriteFailed;
     }
-    return result == BlockResult::SourceEnded ? CopyEnd::Complete : CopyEnd::Cancelled;
+    Restore(files.source, attributes);
+    files.source.Close();
+    return whole ? CopyEnd::Complete : CopyEnd::Cancelled;
 }
 
 FileCopier::BlockResult FileCopier::CopyBlock(OpenFiles& files, const std::string& target) {
@@ -129,6 +177,7 @@ FileCopier::BlockResult FileCopier::CopyBlock(OpenFiles& files, const std::strin
     const fs::BlockCopy moved = files.target.CopyBlockFrom(files.source, buffer_);
     if (moved.readError != fs::ERROR_SUCCESS)
         throw plat::EInOutError(static_cast<int>(moved.readError));
+    files.bytes += moved.count;
     if (moved.writeError != fs::ERROR_SUCCESS) {
         WarnWriteFailure(moved.writeError, target);
         state_.CopyAborted = true;

@@ -1,10 +1,16 @@
 #pragma once
 
+#include "platform/fs/durable_moves.h"
 #include "setup/installer_state.h"
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
+
+namespace plat::fs {
+class BinaryFile;
+}
 
 namespace setup {
 
@@ -18,22 +24,26 @@ using MessagePump = void (*)();
 // Copies files for the install run block by block, letting the message pump work before
 // each block so that Cancel (which sets CopyAborted) is served. A block is moved by the
 // kernel where source and target share a file system, and through one fixed buffer
-// elsewhere.
+// elsewhere. Each file is resolved once, when it is opened; its attributes and permission
+// are read and set on the open file.
 class FileCopier {
 public:
     FileCopier(InstallerState& state, MessagePump pumpMessages);
 
-    // Copies `source` to `target` (Windows paths) with the source's attributes. True only
-    // when the source was read to its end and the target written whole and closed; every
-    // failure has been shown to the user, and those that stop the run set CopyAborted.
-    // A failed read of the source raises plat::EInOutError.
-    bool CopyOneFile(const std::string& source, const std::string& target);
+    // Copies `source` to `target` (Windows paths) with the source's attributes. Gives the
+    // copy only when the source was read to its end and the target written whole and
+    // closed; every failure has been shown to the user, and those that stop the run set
+    // CopyAborted. A failed read of the source raises plat::EInOutError.
+    std::optional<plat::fs::CopiedFile> CopyOneFile(const std::string& source,
+                                                    const std::string& target);
 
 private:
     enum class BlockResult { Copied, SourceEnded, WriteFailed };
     enum class CopyEnd { Complete, Cancelled, WriteFailed };
 
-    CopyEnd CopyBlocks(OpenFiles& files, const std::string& target);
+    bool OpenSource(plat::fs::BinaryFile& file, const std::string& source, uint32_t& attributes);
+    bool OpenTarget(plat::fs::BinaryFile& file, const std::string& target);
+    CopyEnd CopyBlocks(OpenFiles& files, const std::string& target, uint32_t attributes);
     BlockResult CopyBlock(OpenFiles& files, const std::string& target);
 
     InstallerState& state_;

@@ -74,7 +74,7 @@ private:
         const std::string target = folder + entry.TargetName;
         if (moves_.Awaits(source) || moves_.Awaits(target))
             moves_.Complete();
-        const bool copied = copier_.CopyOneFile(source, target);
+        auto copied = copier_.CopyOneFile(source, target);
         if (copied)
             progress_.FileInstalled(target);
         progress_.StepIt();
@@ -82,7 +82,7 @@ private:
             CreateShortcut(state_, progress_, entry.TargetName);
         progress_.StepIt();
         if (!state_.CopyAborted && copied)
-            moves_.SourceCopied(source, target);
+            moves_.SourceCopied(std::move(*copied));
         progress_.StepIt();
     }
 

@@ -1,7 +1,10 @@
 #include "platform/fs/binary_file.h"
 
+#include "platform/fs/attribute_change.h"
+#include "platform/fs/dos_attributes.h"
 #include "platform/fs/error_codes.h"
-#include "platform/fs/no_follow_create.h"
+#include "platform/fs/exec_permission.h"
+#include "platform/fs/open_path.h"
 #include "platform/fs/path_errors.h"
 #include "platform/fs/sys.h"
 
@@ -23,14 +26,10 @@ int AccessFlags(FileAccess access, FileKind kind) {
     return kind == FileKind::Regular ? flags | O_NONBLOCK : flags;
 }
 
-// A file written whole is never written through a link; one that is read, or appended to,
-// is found wherever its name leads.
-sys::Result<int> OpenHost(const std::string& host, FileAccess access, FileCreation creation,
-                          FileKind kind) {
-    if (creation == FileCreation::CreateAlways)
-        return OpenNoFollowCreate(host, AccessFlags(access, kind));
-    return sys::Open(host, AccessFlags(access, kind) |
-                               (creation == FileCreation::AppendExisting ? O_APPEND : 0));
+// A file written whole is never written through a link (see OpenPath); one that is read,
+// or appended to, is found wherever its name leads.
+int OpenFlags(FileAccess access, FileCreation creation, FileKind kind) {
+    return AccessFlags(access, kind) | (creation == FileCreation::AppendExisting ? O_APPEND : 0);
 }
 
 // Locks that stand in for the share mode: a shared lock lets other sharing opens in, an
@@ -90,7 +89,8 @@ BinaryFile::~BinaryFile() {
 }
 
 BinaryFile::BinaryFile(BinaryFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), identity_(other.identity_), share_(other.share_),
+    : fd_(std::exchange(other.fd_, -1)), host_(std::move(other.host_)), mode_(other.mode_),
+      created_(other.created_), identity_(other.identity_), share_(other.share_),
       regular_(other.regular_), kernelCopyRefused_(other.kernelCopyRefused_),
       writtenSinceWriteBack_(other.writtenSinceWriteBack_) {}
 
@@ -99,6 +99,9 @@ BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
         if (fd_ >= 0)
             Release();
         fd_ = std::exchange(other.fd_, -1);
+        host_ = std::move(other.host_);
+        mode_ = other.mode_;
+        created_ = other.created_;
         identity_ = other.identity_;
         share_ = other.share_;
         regular_ = other.regular_;
@@ -112,36 +115,66 @@ uint32_t BinaryFile::Open(const FilePath& path, FileAccess access, FileShare sha
                           FileCreation creation, FileKind kind) {
     if (fd_ >= 0)
         Close();
-    Resolution resolved = ResolveFilePath(path);
-    if (resolved.error != ERROR_SUCCESS)
-        return resolved.error;
-    auto opened = OpenHost(resolved.host, access, creation, kind);
+    PathOpen opened = OpenPath(path, OpenFlags(access, creation, kind), creation);
+    if (opened.error != ERROR_SUCCESS)
+        return opened.error;
     // A FIFO without a reader refuses a writer that will not wait.
-    if (!opened.Ok() && kind == FileKind::Regular && opened.Errno() == ENXIO)
+    if (opened.errnum == ENXIO && kind == FileKind::Regular)
         return ERROR_ACCESS_DENIED;
-    if (!opened.Ok())
-        return ErrorForPath(opened.Errno(), resolved.host, IoStep::Open);
-    const int fd = opened.Value();
-    auto info = sys::Fstat(fd);
-    if (!info.Ok())
-        return Abandon(fd, WinErrorFromErrno(info.Errno(), IoStep::Open));
-    if (kind == FileKind::Regular && !S_ISREG(info.Value().st_mode))
+    if (opened.errnum != 0)
+        return ErrorForPath(opened.errnum, opened.host, IoStep::Open);
+    const int fd = opened.file.fd;
+    const struct stat& info = opened.file.info;
+    if (kind == FileKind::Regular && !S_ISREG(info.st_mode))
         return Abandon(fd, ERROR_ACCESS_DENIED);
-    if (uint32_t refused = CheckOpened(info.Value(), access))
+    if (uint32_t refused = CheckOpened(info, access))
         return Abandon(fd, refused);
-    const FileIdentity identity{info.Value().st_dev, info.Value().st_ino};
+    const FileIdentity identity{info.st_dev, info.st_ino};
     if (!AdmitOpen(identity, share))
         return Abandon(fd, ERROR_SHARING_VIOLATION);
-    if (uint32_t refused = TakeShare(fd, info.Value(), share, creation)) {
+    if (uint32_t refused = TakeShare(fd, info, share, creation)) {
         ReleaseOpen(identity, share);
         return Abandon(fd, refused);
     }
     fd_ = fd;
+    host_ = std::move(opened.host);
+    mode_ = info.st_mode;
+    created_ = opened.file.created;
     identity_ = identity;
     share_ = share;
-    regular_ = S_ISREG(info.Value().st_mode);
+    regular_ = S_ISREG(info.st_mode);
     kernelCopyRefused_ = false;
     writtenSinceWriteBack_ = 0;
+    return ERROR_SUCCESS;
+}
+
+uint32_t BinaryFile::Attributes() const {
+    return AttributesOf(mode_, ReadDosAttributes(fd_));
+}
+
+uint32_t BinaryFile::SetAttributes(uint32_t attributes) {
+    if (fd_ < 0)
+        return ERROR_INVALID_HANDLE;
+    const int fd = fd_;
+    const AttributeWriter onOpenFile{
+        [fd](mode_t mode) {
+            auto changed = sys::Fchmod(fd, mode);
+            return changed.Ok() ? ERROR_SUCCESS : WinErrorFromErrno(changed.Errno());
+        },
+        [fd](uint32_t bits) { return WriteDosAttributes(fd, bits); },
+    };
+    return ChangeAttributes(mode_, attributes, onOpenFile);
+}
+
+uint32_t BinaryFile::CopyExecutePermissionFrom(const BinaryFile& source) {
+    if (fd_ < 0 || source.fd_ < 0)
+        return ERROR_INVALID_HANDLE;
+    const mode_t wanted = WithExecutePermissionOf(mode_, source.mode_);
+    if (wanted == mode_)
+        return ERROR_SUCCESS;
+    if (auto changed = sys::Fchmod(fd_, wanted & 07777); !changed.Ok())
+        return WinErrorFromErrno(changed.Errno());
+    mode_ = wanted;
     return ERROR_SUCCESS;
 }
 

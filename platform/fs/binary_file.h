@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/fs/file_modes.h"
 #include "platform/fs/file_path.h"
 #include "platform/fs/open_files.h"
 #include "platform/fs/sys.h"
@@ -7,23 +8,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <sys/types.h>
 
 namespace plat::fs {
-
-enum class FileAccess { Read, Write, ReadWrite };
-enum class FileCreation {
-    OpenExisting,   // the file must exist
-    CreateAlways,   // create it, or empty an existing one; a link is replaced, never followed
-    AppendExisting, // the file must exist; every write goes to its end
-};
-
-// What an open accepts. A FIFO or a device under a file's name would block its open or its
-// reads, which a file the user names in place of a document must never do.
-enum class FileKind {
-    Any,
-    Regular, // anything else fails to open with 5, access denied, and never blocks
-};
 
 // The outcome of one read or write: the bytes moved and 0, or the bytes moved before a
 // failure and its Windows error code.
@@ -58,6 +46,18 @@ public:
     uint32_t Open(const FilePath& path, FileAccess access, FileShare share, FileCreation creation,
                   FileKind kind = FileKind::Any);
     bool IsOpen() const { return fd_ >= 0; }
+    // The host path the open file was found under, and whether the open made it.
+    const std::string& Host() const { return host_; }
+    bool Created() const { return created_; }
+
+    // The Windows attributes of the open file (see GetFileAttributes).
+    uint32_t Attributes() const;
+    // Sets them on the open file, as SetFileAttributes does by name. 0 or the Windows code.
+    uint32_t SetAttributes(uint32_t attributes);
+    // Gives this file the execute permission bits `source` has, keeping its other bits:
+    // Windows files carry no such bit, but a program copied without it cannot be started
+    // here. 0 or the Windows code.
+    uint32_t CopyExecutePermissionFrom(const BinaryFile& source);
 
     // Reads up to `buffer.size()` bytes; a count of 0 with no error is the end of the file.
     IoResult Read(std::span<char> buffer);
@@ -83,6 +83,9 @@ private:
     void Written(size_t count);
 
     int fd_ = -1;
+    std::string host_;
+    mode_t mode_ = 0;
+    bool created_ = false;
     FileIdentity identity_;
     FileShare share_ = FileShare::ReadWrite;
     bool regular_ = false;

@@ -27,6 +27,18 @@ bool Unsupported(int errnum) {
     return errnum == ENOTSUP;
 }
 
+uint32_t StoredBits(const sys::Result<std::string>& value) {
+    if (!value.Ok())
+        return 0;
+    return ParseDosAttrib(value.Value()).value_or(0) & kStoredDosAttributes;
+}
+
+// Whether a write of `stored` bits did what was asked: removing a value that was not there,
+// or storing on a file system without user attributes, leaves nothing to do.
+bool Stored(const sys::Status& result, uint32_t stored) {
+    return result.Ok() || (!stored && result.Errno() == ENODATA) || Unsupported(result.Errno());
+}
+
 } // namespace
 
 std::optional<uint32_t> ParseDosAttrib(std::string_view value) {
@@ -53,19 +65,29 @@ std::string FormatDosAttrib(uint32_t attributes) {
 }
 
 uint32_t ReadDosAttributes(const std::string& host) {
-    auto value = sys::GetXattr(host, kAttributeName);
-    if (!value.Ok())
-        return 0;
-    return ParseDosAttrib(value.Value()).value_or(0) & kStoredDosAttributes;
+    return StoredBits(sys::GetXattr(host, kAttributeName));
 }
 
 uint32_t WriteDosAttributes(const std::string& host, uint32_t attributes) {
-    uint32_t stored = attributes & kStoredDosAttributes;
+    const uint32_t stored = attributes & kStoredDosAttributes;
     auto result = stored ? sys::SetXattr(host, kAttributeName, FormatDosAttrib(stored))
                          : sys::RemoveXattr(host, kAttributeName);
-    if (result.Ok() || (!stored && result.Errno() == ENODATA) || Unsupported(result.Errno()))
+    if (Stored(result, stored))
         return ERROR_SUCCESS;
     return ErrorForPath(result.Errno(), host);
+}
+
+uint32_t ReadDosAttributes(int fd) {
+    return StoredBits(sys::FGetXattr(fd, kAttributeName));
+}
+
+uint32_t WriteDosAttributes(int fd, uint32_t attributes) {
+    const uint32_t stored = attributes & kStoredDosAttributes;
+    auto result = stored ? sys::FSetXattr(fd, kAttributeName, FormatDosAttrib(stored))
+                         : sys::FRemoveXattr(fd, kAttributeName);
+    if (Stored(result, stored))
+        return ERROR_SUCCESS;
+    return WinErrorFromErrno(result.Errno());
 }
 
 } // namespace plat::fs

@@ -4,8 +4,8 @@
 #include "platform/base/text.h"
 #include "platform/fs/data_home.h"
 #include "platform/fs/error_codes.h"
-#include "platform/fs/folder_index.h"
 #include "platform/fs/path_errors.h"
+#include "platform/fs/path_lookup.h"
 #include "platform/fs/sys.h"
 #include "platform/fs/win_path.h"
 
@@ -71,25 +71,6 @@ DrivePath AbsoluteComponents(const ParsedWinPath& parsed) {
     return {drive, ApplyComponents(std::move(base), parsed.components)};
 }
 
-// The components as they are named on disk, from the drive's folder down.
-std::vector<std::string> MatchOnDisk(const std::string& root,
-                                     const std::vector<std::string>& components) {
-    std::vector<std::string> matched;
-    std::string folder = root;
-    for (const auto& component : components) {
-        matched.push_back(MatchInFolder(folder, component));
-        folder += (folder == "/" ? "" : "/") + matched.back();
-    }
-    return matched;
-}
-
-std::string JoinHost(const std::string& root, const std::vector<std::string>& components) {
-    std::string host = root == "/" ? "" : root;
-    for (const auto& component : components)
-        host += "/" + component;
-    return host.empty() ? "/" : host;
-}
-
 } // namespace
 
 const DriveMap& Drives() {
@@ -150,16 +131,23 @@ std::string GetCurrentDirectory() {
     return FormatWinPath(state.currentDrive, state.currentFolders[state.currentDrive]);
 }
 
-Resolution ResolveWinPath(std::string_view winPath) {
+HostLocation LocateWinPath(std::string_view winPath) {
     ParsedWinPath parsed = ParseWinPath(winPath);
     if (HasRefusedName(parsed))
-        return {ERROR_INVALID_NAME, {}};
+        return {ERROR_INVALID_NAME, {}, {}};
     DrivePath path = AbsoluteComponents(parsed);
     const DriveMap& map = Current().map;
     auto root = map.find(path.drive);
     if (root == map.end())
-        return {ERROR_PATH_NOT_FOUND, {}};
-    return {ERROR_SUCCESS, JoinHost(root->second, MatchOnDisk(root->second, path.components))};
+        return {ERROR_PATH_NOT_FOUND, {}, {}};
+    return {ERROR_SUCCESS, root->second, std::move(path.components)};
+}
+
+Resolution ResolveWinPath(std::string_view winPath) {
+    HostLocation located = LocateWinPath(winPath);
+    if (located.error != ERROR_SUCCESS)
+        return {located.error, {}};
+    return {ERROR_SUCCESS, JoinHost(located.root, MatchOnDisk(located.root, located.components))};
 }
 
 bool SetCurrentDirectory(std::string_view winPath) {

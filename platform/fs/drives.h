@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The drives of this process: the drive map in force, the current drive and a current
 // folder per drive, and the turning of Windows paths into host paths against the disk.
@@ -68,6 +69,16 @@ struct Resolution {
     std::string host;
 };
 Resolution ResolveWinPath(std::string_view winPath);
+
+// The first steps of a resolution, which need no disk: the host folder of the path's drive
+// and the path's components below it, made absolute by the current drive and folder and
+// with "." and ".." applied. `error` as for Resolution.
+struct HostLocation {
+    uint32_t error = 0;
+    std::string root;
+    std::vector<std::string> components;
+};
+HostLocation LocateWinPath(std::string_view winPath);
 
 // The Windows form of a host path by the map in force, or nothing outside every drive.
 std::optional<std::string> HostToWinPath(std::string_view hostPath);

@@ -1,8 +1,8 @@
 #include "platform/fs/durable_moves.h"
 
-#include "platform/fs/drives.h"
+#include "platform/base/text.h"
 #include "platform/fs/error_codes.h"
-#include "platform/fs/files.h"
+#include "platform/fs/path_lookup.h"
 #include "platform/fs/sys.h"
 
 #include <fcntl.h>
@@ -41,7 +41,10 @@ public:
         return ERROR_SUCCESS;
     }
 
-    void Delete(const std::string& winPath) override { DeleteFile(winPath); }
+    void Delete(const CopiedFile& copied) override {
+        if (!copied.sourceReadOnly)
+            sys::Unlink(copied.sourceHost);
+    }
 };
 
 } // namespace
@@ -58,33 +61,31 @@ DurableMoves::~DurableMoves() {
     Complete();
 }
 
-void DurableMoves::SourceCopied(const std::string& source, const std::string& target) {
-    const std::string targetHost = ResolveWinPath(target).host;
-    if (auto info = sys::Lstat(targetHost); info.Ok())
-        bytes_ += static_cast<uint64_t>(info.Value().st_size);
-    targetFolders_.insert(HostFolderOf(targetHost));
-    sources_.push_back({source, ResolveWinPath(source).host});
-    sourceHosts_.insert(sources_.back().host);
-    if (sources_.size() >= limits_.files || bytes_ >= limits_.bytes)
+void DurableMoves::SourceCopied(CopiedFile copied) {
+    bytes_ += copied.bytes;
+    targetFolders_.insert(HostFolderOf(copied.targetHost));
+    sourceKeys_.insert(UpperCase(copied.sourceHost));
+    copies_.push_back(std::move(copied));
+    if (copies_.size() >= limits_.files || bytes_ >= limits_.bytes)
         Complete();
 }
 
 bool DurableMoves::Awaits(std::string_view winPath) const {
-    if (sources_.empty())
+    if (copies_.empty())
         return false;
-    Resolution resolved = ResolveWinPath(winPath);
-    return resolved.error == ERROR_SUCCESS && sourceHosts_.count(resolved.host) > 0;
+    Resolution literal = LiteralHostPath(winPath);
+    return literal.error == ERROR_SUCCESS && sourceKeys_.count(UpperCase(literal.host)) > 0;
 }
 
 uint32_t DurableMoves::Complete() {
-    if (sources_.empty())
+    if (copies_.empty())
         return ERROR_SUCCESS;
     const uint32_t flushed = steps_.Flush(targetFolders_);
     if (flushed == ERROR_SUCCESS)
-        for (const auto& source : sources_)
-            steps_.Delete(source.winPath);
-    sources_.clear();
-    sourceHosts_.clear();
+        for (const auto& copied : copies_)
+            steps_.Delete(copied);
+    copies_.clear();
+    sourceKeys_.clear();
     targetFolders_.clear();
     bytes_ = 0;
     return flushed;

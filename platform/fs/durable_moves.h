@@ -9,6 +9,15 @@
 
 namespace plat::fs {
 
+// A source copied whole to its target, the copy closed, as the copy found the two files.
+struct CopiedFile {
+    std::string source;          // the Windows path the source was named by
+    std::string sourceHost;      // the file that was read
+    bool sourceReadOnly = false; // Windows refuses to delete a read-only file
+    std::string targetHost;      // the file that was written
+    uint64_t bytes = 0;
+};
+
 // What completing a batch of moves does to the disk, apart so that a test can watch it.
 class MoveSteps {
 public:
@@ -17,12 +26,13 @@ public:
     // storage: one flush of each file system that holds one of them. 0 or the Windows
     // error code.
     virtual uint32_t Flush(const std::set<std::string>& hostFolders) = 0;
-    // Deletes a source whose copy is safe; like any deletion of a moved file, a failure
-    // leaves the source in place and is not reported.
-    virtual void Delete(const std::string& winPath) = 0;
+    // Deletes the source of a copy that is safe: the very file that was read, unless it is
+    // read-only. Like any deletion of a moved file, a failure leaves the source in place and
+    // is not reported.
+    virtual void Delete(const CopiedFile& copied) = 0;
 };
 
-// The disk's own steps: syncfs once per file system, then DeleteFile.
+// The disk's own steps: syncfs once per file system, then unlink.
 MoveSteps& DiskMoveSteps();
 
 // A batch is completed once it holds this many sources or copies of this many bytes.
@@ -45,26 +55,23 @@ public:
     DurableMoves(const DurableMoves&) = delete;
     DurableMoves& operator=(const DurableMoves&) = delete;
 
-    // `source` has been copied whole to `target` (Windows paths), and the copy closed: the
-    // source is due for deletion. Completes the batch when it is full.
-    void SourceCopied(const std::string& source, const std::string& target);
-    // Whether `winPath` names a source that waits for its deletion. Whoever is about to use
-    // that name completes the batch first, and so finds the source gone.
+    // The source of `copied` is due for deletion. Completes the batch when it is full.
+    void SourceCopied(CopiedFile copied);
+    // Whether `winPath` may name a source that waits for its deletion. Whoever is about to
+    // use that name completes the batch first, and so finds the source gone. Names are
+    // compared by their host paths as written, ignoring case, without a look at the disk:
+    // a name that might stand for a waiting source counts as one, since completing a batch
+    // early costs only its flush.
     bool Awaits(std::string_view winPath) const;
     // Flushes the file systems of the copies made, then deletes their sources. Returns 0,
     // or the error code of a failed flush, after which the sources stay where they are.
     uint32_t Complete();
 
 private:
-    struct Source {
-        std::string winPath;
-        std::string host;
-    };
-
     MoveBatchLimits limits_;
     MoveSteps& steps_;
-    std::vector<Source> sources_;
-    std::set<std::string> sourceHosts_;
+    std::vector<CopiedFile> copies_;
+    std::set<std::string> sourceKeys_; // the sources' host paths in upper case
     std::set<std::string> targetFolders_;
     uint64_t bytes_ = 0;
 };

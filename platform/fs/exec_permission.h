@@ -1,12 +1,15 @@
 #pragma once
 
-#include <string_view>
+#include <sys/stat.h>
 
 namespace plat::fs {
 
-// Gives `target` the execute permission bits that `source` has, keeping its other bits.
-// Windows files carry no such bit, but on this host a program copied without it can no
-// longer be started. On failure returns false and leaves the code in GetLastError().
-bool CopyExecutePermission(std::string_view source, std::string_view target);
+// The mode `target` takes to carry the execute permission bits that `source` has, its other
+// bits kept. Windows files carry no such bit, but on this host a program copied without it
+// can no longer be started.
+inline mode_t WithExecutePermissionOf(mode_t target, mode_t source) {
+    constexpr mode_t kExecuteBits = S_IXUSR | S_IXGRP | S_IXOTH;
+    return (target & ~kExecuteBits) | (source & kExecuteBits);
+}
 
 } // namespace plat::fs

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/fs/drives.h"
-
 #include <string>
 #include <variant>
 
@@ -16,8 +14,5 @@ struct WindowsPath {
     std::string text;
 };
 using FilePath = std::variant<HostPath, WindowsPath>;
-
-// The host path a file name stands for (see ResolveWinPath).
-Resolution ResolveFilePath(const FilePath& path);
 
 } // namespace plat::fs

@@ -1,5 +1,6 @@
 #include "platform/fs/files.h"
 
+#include "platform/fs/attribute_change.h"
 #include "platform/fs/dos_attributes.h"
 #include "platform/fs/drives.h"
 #include "platform/fs/error_codes.h"
@@ -51,11 +52,6 @@ std::optional<Existing> Find(std::string_view winPath) {
         return std::nullopt;
     }
     return Existing{std::move(*host), info.Value().st_mode};
-}
-
-bool ChangeMode(const std::string& host, mode_t mode) {
-    auto changed = sys::Chmod(host, mode);
-    return changed.Ok() || Fail(ErrorForPath(changed.Errno(), host));
 }
 
 } // namespace
@@ -122,35 +118,24 @@ uint32_t GetFileAttributes(std::string_view winPath) {
     auto found = Find(winPath);
     if (!found)
         return INVALID_FILE_ATTRIBUTES;
-    uint32_t attributes = ReadDosAttributes(found->host);
-    if (!(found->mode & kWriteBits))
-        attributes |= FILE_ATTRIBUTE_READONLY;
-    if (S_ISDIR(found->mode))
-        attributes |= FILE_ATTRIBUTE_DIRECTORY;
-    return attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
+    return AttributesOf(found->mode, ReadDosAttributes(found->host));
 }
 
-// The kernel lets an owner change a file's user attributes only while the file is writable
-// (root is exempt), so they are written while it has its write permission: a read-only file
-// is made writable first and loses the permission again last. A failure of either step is
-// reported, and a failed attribute write leaves the permission as it was found.
 bool SetFileAttributes(std::string_view winPath, uint32_t attributes) {
     auto found = Find(winPath);
     if (!found)
         return false;
     const std::string& host = found->host;
-    const mode_t mode = found->mode & 07777;
-    const mode_t writable = (mode & kWriteBits) ? mode : (mode | S_IWUSR);
-    const mode_t wanted = (attributes & FILE_ATTRIBUTE_READONLY) ? (mode & ~kWriteBits) : writable;
-    if (writable != mode && !ChangeMode(host, writable))
-        return false;
-    uint32_t stored = WriteDosAttributes(host, attributes);
-    if (stored != ERROR_SUCCESS) {
-        if (writable != mode)
-            sys::Chmod(host, mode);
-        return Fail(stored);
-    }
-    return wanted == writable || ChangeMode(host, wanted);
+    const AttributeWriter byName{
+        [&host](mode_t mode) {
+            auto changed = sys::Chmod(host, mode);
+            return changed.Ok() ? ERROR_SUCCESS : ErrorForPath(changed.Errno(), host);
+        },
+        [&host](uint32_t bits) { return WriteDosAttributes(host, bits); },
+    };
+    mode_t mode = found->mode;
+    const uint32_t failed = ChangeAttributes(mode, attributes, byName);
+    return failed == ERROR_SUCCESS || Fail(failed);
 }
 
 } // namespace plat::fs

@@ -4,12 +4,15 @@
 #include "platform/fs/sys.h"
 
 #include <array>
+#include <cerrno>
+#include <climits>
 #include <cstring>
 #include <linux/magic.h>
 #include <mutex>
 #include <optional>
 #include <set>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unordered_map>
 
 namespace plat::fs {
@@ -19,6 +22,7 @@ namespace {
 // its file system) and IN_Q_OVERFLOW (changes were lost) come without asking.
 constexpr uint32_t kNameChanges = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ONLYDIR;
 constexpr size_t kMostIndexedFolders = 64;
+constexpr size_t kMostRegisteredPaths = 4 * kMostIndexedFolders;
 
 // File systems whose every change passes through this kernel, so inotify reports all of
 // them. Network and pseudo file systems, and overlays (whose layers can change beneath
@@ -63,20 +67,35 @@ public:
             groups_.erase(group);
     }
 
-    std::optional<std::string> LowestSameText(const std::string& wanted) const {
+    // `wanted` itself when it is there, else the lowest name of its group.
+    std::optional<std::string> Match(const std::string& wanted) const {
         auto group = groups_.find(UpperCase(wanted));
         if (group == groups_.end())
             return std::nullopt;
-        return *group->second.begin();
+        return group->second.count(wanted) ? wanted : *group->second.begin();
     }
 
 private:
     std::unordered_map<std::string, std::set<std::string>> groups_;
 };
 
+// What an index tells of a name, when the folder has one.
+struct IndexAnswer {
+    enum class Kind { Found, FolderMissing, NotIndexed } kind;
+    NameInFolder found;
+};
+
+// A folder as the kernel knows it, whatever path leads to it.
+struct FolderIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const FolderIdentity&) const = default;
+};
+
 // The indexed folders, each known by its inotify watch, which stands for the folder's
-// inode: a folder replaced, or a file system mounted over it, gets a new watch and a new
-// index.
+// inode. A path is registered once, with the identity of the folder it led to; a lookup
+// by that path that finds another folder there (the old one renamed away or replaced, a
+// file system mounted over it) registers the folder found, with an index of its own.
 class FolderIndexes {
 public:
     ~FolderIndexes() {
@@ -84,20 +103,36 @@ public:
             sys::Close(*inotify_);
     }
 
-    // The name that stands for `wanted` in `folder` by its index (`wanted` itself when no
-    // other case of it is there), or nothing when the folder cannot be indexed.
-    std::optional<std::string> Match(const std::string& folder, const std::string& wanted) {
+    IndexAnswer Find(const std::string& folder, const std::string& wanted) {
         std::lock_guard lock(mutex_);
-        const FolderNames* names = NamesOf(folder);
-        if (!names)
-            return std::nullopt;
-        return names->LowestSameText(wanted).value_or(wanted);
+        if (!Watching())
+            return {IndexAnswer::Kind::NotIndexed, {}};
+        // Every change finished before this lookup is waiting in the queue by now.
+        ApplyChanges();
+        auto info = sys::Stat(folder);
+        if (!info.Ok() || !S_ISDIR(info.Value().st_mode)) {
+            const bool missing = info.Ok() || info.Errno() == ENOENT || info.Errno() == ENOTDIR;
+            return {missing ? IndexAnswer::Kind::FolderMissing : IndexAnswer::Kind::NotIndexed, {}};
+        }
+        const FolderIdentity identity{info.Value().st_dev, info.Value().st_ino};
+        Folder* indexed = Registered(folder, identity);
+        if (!indexed)
+            indexed = Register(folder, identity);
+        if (!indexed)
+            return {IndexAnswer::Kind::NotIndexed, {}};
+        indexed->lastUse = ++uses_;
+        auto match = indexed->names.Match(wanted);
+        return {IndexAnswer::Kind::Found, {match.value_or(wanted), !match}};
     }
 
 private:
     struct Folder {
         FolderNames names;
         uint64_t lastUse = 0;
+    };
+    struct Registration {
+        int watch;
+        FolderIdentity identity;
     };
 
     bool Watching() {
@@ -108,30 +143,46 @@ private:
         return *inotify_ >= 0;
     }
 
-    // The index of `folder`, made when it has none; nothing when it cannot be kept.
-    const FolderNames* NamesOf(const std::string& folder) {
-        if (!Watching())
+    // The index `folder` was registered with, if it still stands for the folder found there.
+    Folder* Registered(const std::string& folder, const FolderIdentity& identity) {
+        auto registered = paths_.find(folder);
+        if (registered == paths_.end() || registered->second.identity != identity)
             return nullptr;
-        // Every change finished before this lookup is waiting in the queue by now.
-        ApplyChanges();
+        return &folders_.at(registered->second.watch);
+    }
+
+    // Watches the folder at `folder`, indexes it when it has no index yet, and registers the
+    // path. Nothing when the folder cannot be indexed, or the path no longer leads to the
+    // folder whose identity was taken.
+    Folder* Register(const std::string& folder, const FolderIdentity& identity) {
+        if (unindexedDevices_.count(identity.device))
+            return nullptr;
         auto watch = sys::InotifyAddWatch(*inotify_, folder, kNameChanges);
         if (!watch.Ok())
             return nullptr;
         auto known = folders_.find(watch.Value());
-        if (known == folders_.end() && MakeIndex(folder, watch.Value()))
+        if (known == folders_.end() && MakeIndex(folder, watch.Value(), identity.device))
             known = folders_.find(watch.Value());
         if (known == folders_.end())
             return nullptr;
-        known->second.lastUse = ++uses_;
-        return &known->second.names;
+        auto again = sys::Stat(folder);
+        if (!again.Ok() || FolderIdentity{again.Value().st_dev, again.Value().st_ino} != identity)
+            return nullptr;
+        // Many paths to few folders (through links): they are registered again when used.
+        if (paths_.size() >= kMostRegisteredPaths)
+            paths_.clear();
+        paths_[folder] = {watch.Value(), identity};
+        return &known->second;
     }
 
     // Lists the folder, whose watch is already in place, so a change made while it is
     // being read is applied on top of the listing.
-    bool MakeIndex(const std::string& folder, int watch) {
+    bool MakeIndex(const std::string& folder, int watch, dev_t device) {
         std::optional<sys::Result<std::vector<std::string>>> listed;
         if (ChangesAreAllReported(folder))
             listed = sys::ListDirectory(folder);
+        else
+            unindexedDevices_.insert(device);
         if (!listed || !listed->Ok()) {
             sys::InotifyRmWatch(*inotify_, watch);
             return false;
@@ -145,19 +196,28 @@ private:
         return true;
     }
 
+    // A read takes every event that fits, so one that left room for the longest event took
+    // all that were waiting, and none is left to ask for.
     void ApplyChanges() {
         alignas(inotify_event) std::array<char, 64 * 1024> buffer;
+        constexpr size_t kLongestEvent = sizeof(inotify_event) + NAME_MAX + 1;
         for (;;) {
             auto got = sys::ReadAvailable(*inotify_, buffer.data(), buffer.size());
             if (!got.Ok() || got.Value() == 0)
                 return;
-            for (size_t at = 0; at + sizeof(inotify_event) <= got.Value();) {
-                inotify_event event;
-                std::memcpy(&event, buffer.data() + at, sizeof event);
-                const char* name = buffer.data() + at + sizeof event;
-                Apply(event, event.len ? std::string(name, ::strnlen(name, event.len)) : "");
-                at += sizeof event + event.len;
-            }
+            ApplyEvents(buffer.data(), got.Value());
+            if (got.Value() + kLongestEvent <= buffer.size())
+                return;
+        }
+    }
+
+    void ApplyEvents(const char* buffer, size_t size) {
+        for (size_t at = 0; at + sizeof(inotify_event) <= size;) {
+            inotify_event event;
+            std::memcpy(&event, buffer + at, sizeof event);
+            const char* name = buffer + at + sizeof event;
+            Apply(event, event.len ? std::string(name, ::strnlen(name, event.len)) : "");
+            at += sizeof event + event.len;
         }
     }
 
@@ -168,7 +228,7 @@ private:
         if (folder == folders_.end())
             return;
         if (event.mask & IN_IGNORED)
-            folders_.erase(folder);
+            Drop(event.wd);
         else if (event.mask & (IN_CREATE | IN_MOVED_TO))
             folder->second.names.Add(name);
         else if (event.mask & (IN_DELETE | IN_MOVED_FROM))
@@ -180,8 +240,15 @@ private:
         for (auto folder = folders_.begin(); folder != folders_.end(); ++folder)
             if (folder->second.lastUse < oldest->second.lastUse)
                 oldest = folder;
-        sys::InotifyRmWatch(*inotify_, oldest->first);
-        folders_.erase(oldest);
+        const int watch = oldest->first;
+        sys::InotifyRmWatch(*inotify_, watch);
+        Drop(watch);
+    }
+
+    // Forgets a folder's index and every path registered with it.
+    void Drop(int watch) {
+        folders_.erase(watch);
+        std::erase_if(paths_, [watch](const auto& path) { return path.second.watch == watch; });
     }
 
     // Changes were lost: no index can be trusted any more.
@@ -189,11 +256,15 @@ private:
         for (const auto& folder : folders_)
             sys::InotifyRmWatch(*inotify_, folder.first);
         folders_.clear();
+        paths_.clear();
     }
 
     std::mutex mutex_;
     std::optional<int> inotify_; // -1 when the system gives none
     std::unordered_map<int, Folder> folders_;
+    std::unordered_map<std::string, Registration> paths_; // each with a watch in folders_
+    // File systems whose changes inotify does not all report.
+    std::set<dev_t> unindexedDevices_;
     uint64_t uses_ = 0;
 };
 
@@ -202,17 +273,47 @@ FolderIndexes& Indexes() {
     return indexes;
 }
 
+// The folder read afresh: nothing when it is not there.
+std::optional<NameInFolder> ListedMatch(const std::string& folder, const std::string& wanted) {
+    auto names = sys::ListDirectory(folder);
+    if (!names.Ok()) {
+        if (names.Errno() == ENOENT || names.Errno() == ENOTDIR)
+            return std::nullopt;
+        return NameInFolder{wanted, false};
+    }
+    auto lowest = LowestSameText(names.Value(), wanted);
+    return NameInFolder{lowest.value_or(wanted), !lowest};
+}
+
+bool IsDotName(const std::string& name) {
+    return name == "." || name == "..";
+}
+
 } // namespace
 
 std::string MatchInFolder(const std::string& folder, const std::string& wanted) {
-    if (wanted == "." || wanted == ".." || sys::Lstat(folder + "/" + wanted).Ok())
+    if (IsDotName(wanted) || sys::Lstat(folder + "/" + wanted).Ok())
         return wanted;
-    if (auto indexed = Indexes().Match(folder, wanted))
-        return *indexed;
-    auto names = sys::ListDirectory(folder);
-    if (!names.Ok())
+    const IndexAnswer indexed = Indexes().Find(folder, wanted);
+    if (indexed.kind == IndexAnswer::Kind::Found)
+        return indexed.found.name;
+    if (indexed.kind == IndexAnswer::Kind::FolderMissing)
         return wanted;
-    return LowestSameText(names.Value(), wanted).value_or(wanted);
+    auto listed = ListedMatch(folder, wanted);
+    return listed ? listed->name : wanted;
+}
+
+std::optional<NameInFolder> LookUpInFolder(const std::string& folder, const std::string& wanted) {
+    if (IsDotName(wanted))
+        return NameInFolder{wanted, false};
+    IndexAnswer indexed = Indexes().Find(folder, wanted);
+    if (indexed.kind == IndexAnswer::Kind::Found)
+        return std::move(indexed.found);
+    if (indexed.kind == IndexAnswer::Kind::FolderMissing)
+        return std::nullopt;
+    if (sys::Lstat(folder + "/" + wanted).Ok())
+        return NameInFolder{wanted, false};
+    return ListedMatch(folder, wanted);
 }
 
 } // namespace plat::fs

@@ -25,10 +25,13 @@ bool MustBeReplaced(const std::string& host) {
 
 } // namespace
 
-sys::Result<int> OpenNoFollowCreate(const std::string& host, int accessFlags) {
+sys::Result<OpenedFile> OpenNoFollowCreate(const std::string& host, int accessFlags,
+                                           bool knownAbsent) {
     for (int round = 0; round < kRounds; ++round) {
         int flags = accessFlags | O_CREAT | O_NOFOLLOW;
-        if (MustBeReplaced(host)) {
+        if (round == 0 && knownAbsent) {
+            flags |= O_EXCL;
+        } else if (MustBeReplaced(host)) {
             if (auto removed = sys::Unlink(host); !removed.Ok() && removed.Errno() != ENOENT)
                 return sys::Error{removed.Call(), removed.Errno()};
             flags |= O_EXCL;
@@ -41,11 +44,15 @@ sys::Result<int> OpenNoFollowCreate(const std::string& host, int accessFlags) {
                 opened.Errno() == EEXIST || (opened.Errno() == ELOOP && MustBeReplaced(host));
             if (slippedIn)
                 continue;
-            return opened;
+            return sys::Error{opened.Call(), opened.Errno()};
         }
         auto info = sys::Fstat(opened.Value());
-        if (!info.Ok() || !SharesItsFile(info.Value()))
-            return opened;
+        if (!info.Ok()) {
+            sys::Close(opened.Value());
+            return sys::Error{info.Call(), info.Errno()};
+        }
+        if (!SharesItsFile(info.Value()))
+            return OpenedFile{opened.Value(), info.Value(), (flags & O_EXCL) != 0};
         // A hard link made since the name was looked at.
         sys::Close(opened.Value());
     }

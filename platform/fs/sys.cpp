@@ -8,6 +8,7 @@
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -127,6 +128,10 @@ Status Chmod(const std::string& path, mode_t mode) {
     return Check(::chmod(path.c_str(), mode), "chmod");
 }
 
+Status Fchmod(int fd, mode_t mode) {
+    return Check(::fchmod(fd, mode), "fchmod");
+}
+
 Result<struct statvfs> StatVfs(const std::string& path) {
     struct statvfs info {};
     if (::statvfs(path.c_str(), &info) < 0)
@@ -195,6 +200,22 @@ Status SetXattr(const std::string& path, const char* name, const std::string& va
 
 Status RemoveXattr(const std::string& path, const char* name) {
     return Check(::removexattr(path.c_str(), name), "removexattr");
+}
+
+Result<std::string> FGetXattr(int fd, const char* name) {
+    char value[256];
+    ssize_t n = ::fgetxattr(fd, name, value, sizeof value);
+    if (n < 0)
+        return Failed("fgetxattr");
+    return std::string(value, static_cast<size_t>(n));
+}
+
+Status FSetXattr(int fd, const char* name, const std::string& value) {
+    return Check(::fsetxattr(fd, name, value.data(), value.size(), 0), "fsetxattr");
+}
+
+Status FRemoveXattr(int fd, const char* name) {
+    return Check(::fremovexattr(fd, name), "fremovexattr");
 }
 
 Result<std::string> GetCwd() {

@@ -63,6 +63,7 @@ Status Access(const std::string& path, int mode);
 Status Mkdir(const std::string& path, mode_t mode);
 Status Unlink(const std::string& path);
 Status Chmod(const std::string& path, mode_t mode);
+Status Fchmod(int fd, mode_t mode);
 Result<struct statvfs> StatVfs(const std::string& path);
 // The names in a folder, without "." and "..".
 Result<std::vector<std::string>> ListDirectory(const std::string& path);
@@ -77,6 +78,10 @@ Result<size_t> ReadAvailable(int fd, void* buffer, size_t size);
 Result<std::string> GetXattr(const std::string& path, const char* name);
 Status SetXattr(const std::string& path, const char* name, const std::string& value);
 Status RemoveXattr(const std::string& path, const char* name);
+// The same on an open file.
+Result<std::string> FGetXattr(int fd, const char* name);
+Status FSetXattr(int fd, const char* name, const std::string& value);
+Status FRemoveXattr(int fd, const char* name);
 
 Result<std::string> GetCwd();
 Result<std::string> ReadLink(const std::string& path);

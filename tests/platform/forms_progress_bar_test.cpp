@@ -37,9 +37,14 @@ TEST(ProgressBar, StepsAtOnceAndDrawsAtMostOncePerFrame) {
     const int steps = 2000;
     bar.setRange(0, steps);
     bar.resize(253, 25);
-    bar.show();
-    QCoreApplication::processEvents();
     PaintCounter counter(bar);
+    bar.show();
+    // The picture of the bar as shown comes first, whenever the platform asks for it.
+    QElapsedTimer shown;
+    shown.start();
+    while (counter.Paints() == 0 && shown.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    const int paintsBefore = counter.Paints();
 
     QElapsedTimer took;
     took.start();
@@ -49,8 +54,8 @@ TEST(ProgressBar, StepsAtOnceAndDrawsAtMostOncePerFrame) {
         QCoreApplication::processEvents();
     }
     const qint64 frames = took.elapsed() / 16 + 2;
-    EXPECT_LE(counter.Paints(), frames) << "steps drawn beyond the screen's rate";
-    EXPECT_LT(counter.Paints(), steps / 4);
+    EXPECT_LE(counter.Paints() - paintsBefore, frames) << "steps drawn beyond the screen's rate";
+    EXPECT_LT(counter.Paints() - paintsBefore, steps / 4);
 
     QElapsedTimer waited;
     waited.start();

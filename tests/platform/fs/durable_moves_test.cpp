@@ -1,5 +1,6 @@
 // Moving durably: sources deleted in batches, each batch only after a flush of the file
 // systems its copies went to.
+#include "platform/fs/drives.h"
 #include "platform/fs/durable_moves.h"
 #include "platform/fs/error_codes.h"
 #include "tests/platform/fs/drive_fixture.h"
@@ -21,9 +22,9 @@ public:
         folders.push_back(hostFolders);
         return flushFails ? pf::ERROR_WRITE_FAULT : pf::DiskMoveSteps().Flush(hostFolders);
     }
-    void Delete(const std::string& winPath) override {
-        log.push_back("delete " + winPath);
-        pf::DiskMoveSteps().Delete(winPath);
+    void Delete(const pf::CopiedFile& copied) override {
+        log.push_back("delete " + copied.source);
+        pf::DiskMoveSteps().Delete(copied);
     }
 
     Log log;
@@ -46,7 +47,8 @@ protected:
     }
     void Moved(pf::DurableMoves& moves, const std::string& name, size_t size = 1) {
         const std::string source = Copied(name, size);
-        moves.SourceCopied(source, TargetOf(source));
+        moves.SourceCopied({source, pf::ResolveWinPath(source).host, false,
+                            pf::ResolveWinPath(TargetOf(source)).host, size});
     }
 
     RecordedSteps steps;

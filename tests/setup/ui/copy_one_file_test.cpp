@@ -44,7 +44,7 @@ protected:
     bool Copy(const std::string& source, const std::string& target,
               setup::MessagePump pump = CountingPump) {
         setup::FileCopier copier(state, pump);
-        return copier.CopyOneFile(source, target);
+        return copier.CopyOneFile(source, target).has_value();
     }
 
     // Copies sources of sizes around the block size to `target`, whose host file is `host`:

@@ -25,9 +25,9 @@ public:
         log.push_back("flush");
         return fs::DiskMoveSteps().Flush(hostFolders);
     }
-    void Delete(const std::string& winPath) override {
-        log.push_back("delete " + winPath);
-        fs::DiskMoveSteps().Delete(winPath);
+    void Delete(const fs::CopiedFile& copied) override {
+        log.push_back("delete " + copied.source);
+        fs::DiskMoveSteps().Delete(copied);
     }
     Log log;
 };
