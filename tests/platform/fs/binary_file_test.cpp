@@ -5,6 +5,7 @@
 #include "tests/platform/fs/drive_fixture.h"
 #include "tests/platform/fs/fault_makers.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -51,6 +52,69 @@ TEST_F(MappedDrives, OpeningFailuresCarryWindowsCodes) {
     }
     BinaryFile target;
     EXPECT_EQ(Create(target, "C:\\nodir\\new.txt"), pf::ERROR_PATH_NOT_FOUND);
+}
+
+// An open finds its file under the path as written, else under names of another case; a
+// file written whole replaces the file there in any case, or is made anew, and says which.
+TEST_F(MappedDrives, OpensFindTheirFileInAnyCaseAndTellWhetherTheyMadeIt) {
+    fs::create_directories(C("Dir"));
+    testing_support::WriteFile(C("Dir/File.txt"), "old");
+    struct Case {
+        const char* path;
+        bool create;
+        std::string host;
+        bool created;
+    };
+    const Case cases[] = {
+        {"C:\\Dir\\File.txt", false, C("Dir/File.txt").string(), false},
+        {"C:\\DIR\\FILE.TXT", false, C("Dir/File.txt").string(), false},
+        {"C:\\dir\\file.TXT", true, C("Dir/File.txt").string(), false},
+        {"C:\\dir\\New.txt", true, C("Dir/New.txt").string(), true},
+        {"C:\\DIR\\new.TXT", true, C("Dir/New.txt").string(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        BinaryFile file;
+        ASSERT_EQ(c.create ? Create(file, c.path) : OpenToRead(file, c.path), 0u);
+        EXPECT_EQ(file.Host(), c.host);
+        EXPECT_EQ(file.Created(), c.created);
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(C("Dir")))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"File.txt", "New.txt"}));
+}
+
+// Attributes and the execute permission are read and set on the open file, whatever its
+// name has come to lead to since it was opened.
+TEST_F(MappedDrives, AttributesAreReadAndSetOnTheOpenFile) {
+    testing_support::WriteFile(C("tool"), "#!/bin/sh\n");
+    fs::permissions(C("tool"), fs::perms::owner_all | fs::perms::group_read |
+                                   fs::perms::group_exec | fs::perms::others_exec);
+    BinaryFile source;
+    ASSERT_EQ(OpenToRead(source, "C:\\tool"), 0u);
+    BinaryFile target;
+    ASSERT_EQ(Create(target, "C:\\copy"), 0u);
+    fs::rename(C("copy"), C("moved"));
+    testing_support::WriteFile(C("elsewhere"), "x");
+    fs::create_symlink(C("elsewhere"), C("copy"));
+    const auto elsewhereBefore = fs::status(C("elsewhere")).permissions();
+
+    const uint32_t readOnlyHidden = pf::FILE_ATTRIBUTE_READONLY | pf::FILE_ATTRIBUTE_HIDDEN;
+    EXPECT_EQ(target.SetAttributes(readOnlyHidden), 0u);
+    EXPECT_EQ(target.CopyExecutePermissionFrom(source), 0u);
+    EXPECT_EQ(target.Attributes(), readOnlyHidden);
+    EXPECT_EQ(pf::GetFileAttributes("C:\\moved"), readOnlyHidden);
+    const auto moved = fs::status(C("moved")).permissions();
+    EXPECT_EQ(moved & (fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec),
+              fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec);
+    EXPECT_EQ(pf::GetFileAttributes("C:\\elsewhere"), pf::FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(fs::status(C("elsewhere")).permissions(), elsewhereBefore);
+
+    EXPECT_EQ(target.SetAttributes(0), 0u);
+    EXPECT_EQ(target.Attributes(), pf::FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(pf::GetFileAttributes("C:\\moved"), pf::FILE_ATTRIBUTE_NORMAL);
 }
 
 TEST_F(MappedDrives, ImmutableFileCannotBeOpenedForWriting) {

@@ -2,6 +2,7 @@
 // index: changes made after the folder was indexed, by anyone, must be seen.
 #include "platform/fs/drives.h"
 #include "platform/fs/folder_index.h"
+#include "platform/fs/path_lookup.h"
 #include "tests/platform/fs/drive_fixture.h"
 #include "tests/platform/fs/fault_makers.h"
 
@@ -88,6 +89,63 @@ TEST_F(MappedDrives, ManyIndexedFoldersStayCurrent) {
         EXPECT_EQ(HostOf("C:\\d" + std::to_string(i) + "\\x"),
                   C("d" + std::to_string(i) + "/X").string());
     }
+}
+
+// A folder's path is registered once; when the path comes to lead to another folder (the
+// indexed one renamed away, another made in its place) the names are those of the folder
+// that is there now.
+TEST_F(MappedDrives, APathThatLeadsToAnotherFolderGivesThatFoldersNames) {
+    fs::create_directories(C("Top/Dir"));
+    ASSERT_EQ(HostOf("C:\\top\\dir\\new.txt"), C("Top/Dir/new.txt").string()) << "indexes Dir";
+    fs::rename(C("Top"), C("Gone"));
+    fs::create_directories(C("Top/Dir"));
+    testing_support::WriteFile(C("Top/Dir/New.TXT"), "x");
+
+    EXPECT_EQ(HostOf("C:\\top\\dir\\new.txt"), C("Top/Dir/New.TXT").string());
+    const plat::fs::CreationPath created = plat::fs::ResolveForCreation("C:\\top\\dir\\new.txt");
+    EXPECT_EQ(created.host, C("Top/Dir/New.TXT").string());
+    EXPECT_FALSE(created.absent);
+}
+
+// A file about to be created: the name that stands for it, from the folder's index where it
+// has one, and whether no name of any case was there.
+TEST_F(MappedDrives, ANewFileFindsItsNameOrItsAbsence) {
+    fs::create_directories(C("Dir"));
+    testing_support::WriteFile(C("Dir/a.txt"), "lower");
+    testing_support::WriteFile(C("Dir/A.txt"), "upper");
+    testing_support::WriteFile(C("Dir/Only.txt"), "x");
+    struct Case {
+        const char* path;
+        std::string host;
+        bool absent;
+    };
+    const Case cases[] = {
+        {"C:\\Dir\\a.txt", C("Dir/a.txt").string(), false},         // exact, though not lowest
+        {"C:\\Dir\\A.TXT", C("Dir/A.txt").string(), false},         // the lowest of its case
+        {"C:\\dir\\ONLY.txt", C("Dir/Only.txt").string(), false},   // the folder matched too
+        {"C:\\DIR\\new.txt", C("Dir/new.txt").string(), true},      // nowhere, in any case
+        {"C:\\NoDir\\new.txt", C("NoDir/new.txt").string(), false}, // its open tells
+        {"C:\\Dir\\..\\Dir\\.\\new.txt", C("Dir/new.txt").string(), true},
+    };
+    for (int round = 0; round < 2; ++round)
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.path) + (round ? " (indexed)" : ""));
+            const plat::fs::CreationPath created = plat::fs::ResolveForCreation(c.path);
+            EXPECT_EQ(created.error, 0u);
+            EXPECT_EQ(created.host, c.host);
+            EXPECT_EQ(created.absent, c.absent);
+            EXPECT_EQ(HostOf(c.path), c.host) << "as the full resolution finds it";
+        }
+}
+
+TEST_F(MappedDrives, AFolderThatCannotBeIndexedIsReadForANewFile) {
+    plat::fs::ScopedDriveMap root("Z=/");
+    const plat::fs::CreationPath status = plat::fs::ResolveForCreation("Z:\\proc\\self\\STATUS");
+    EXPECT_EQ(status.host, "/proc/self/status");
+    EXPECT_FALSE(status.absent);
+    EXPECT_TRUE(plat::fs::ResolveForCreation("Z:\\proc\\self\\Missing").absent);
+    EXPECT_EQ(plat::fs::ResolveForCreation("Z:\\proc\\self\\bad?").error, 123u);
+    EXPECT_EQ(plat::fs::ResolveForCreation("Q:\\x").error, 3u);
 }
 
 } // namespace

@@ -4,6 +4,9 @@
 #include "setup/copy_one_file.h"
 #include "tests/setup/ui/installer_fixture.h"
 
+#include <functional>
+#include <utility>
+
 namespace setup_test {
 namespace {
 
@@ -129,6 +132,41 @@ TEST_F(CopyOneFileTest, ALinkedTargetIsReplacedAndWhatItLedToIsLeftAlone) {
                                      std::filesystem::perm_options::add);
         std::filesystem::remove(outside);
     }
+}
+
+// Someone with write access to the destination puts a link to an outside file in the
+// target's place while the copy runs. The copy's attributes and execute permission go to
+// the file that was written, never through the link.
+std::function<void()> duringCopy;
+
+void SwappingPump() {
+    if (duringCopy)
+        std::exchange(duringCopy, nullptr)();
+}
+
+TEST_F(CopyOneFileTest, ALinkPutInTheTargetsPlaceDuringTheCopyIsNotFollowed) {
+    WritePackageFile("tool", "#!/bin/sh\n");
+    std::filesystem::permissions(PackageFile("tool"), std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::add);
+    ASSERT_TRUE(fs::SetFileAttributes(R"(P:\tool)", kReadOnlyHidden));
+    const std::filesystem::path outside = root / "outside.txt";
+    testing_support::WriteFile(outside, "outside");
+    const auto outsideMode = std::filesystem::status(outside).permissions();
+    duringCopy = [&] {
+        std::filesystem::rename(OnC("dest/tool"), OnC("dest/written"));
+        std::filesystem::create_symlink(outside, OnC("dest/tool"));
+    };
+
+    EXPECT_TRUE(Copy(R"(P:\tool)", R"(C:\dest\tool)", SwappingPump));
+
+    EXPECT_EQ(ContentOf(OnC("dest/written")), "#!/bin/sh\n");
+    EXPECT_EQ(fs::GetFileAttributes(R"(C:\dest\written)"), kReadOnlyHidden);
+    EXPECT_NE(std::filesystem::status(OnC("dest/written")).permissions() &
+                  std::filesystem::perms::owner_exec,
+              std::filesystem::perms::none);
+    EXPECT_EQ(ContentOf(outside), "outside");
+    EXPECT_EQ(std::filesystem::status(outside).permissions(), outsideMode);
+    EXPECT_EQ(fs::GetFileAttributes("Z:" + outside.string()), fs::FILE_ATTRIBUTE_NORMAL);
 }
 
 TEST_F(CopyOneFileTest, CancelLetsOneMoreBlockThroughAndRestoresAttributes) {
