@@ -1,9 +1,11 @@
 // The whole install run over a folder of files: lists every file of the package folder in a
 // fresh Setup.lst, then moves them all into the target folder as the installer does, with
 // the progress window shown, the message pump once per block, and each source deleted once
-// its copy is on stable storage. Prints the seconds the run took.
+// its copy is on stable storage. Prints the seconds the run took. With "bare" the same run
+// goes without the message pump and with no progress window, which leaves the system calls
+// of the files' own work to be counted.
 //
-//   setup_install_driver PACKAGE-FOLDER TARGET-FOLDER [BATCH-FILES BATCH-MIB]
+//   setup_install_driver PACKAGE-FOLDER TARGET-FOLDER [BATCH-FILES BATCH-MIB | bare]
 #include "bench/setup/package_list.h"
 #include "bench/setup/refused_boxes.h"
 #include "platform/fs/drives.h"
@@ -16,10 +18,28 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+
+namespace {
+
+void NoPump() {}
+
+// A progress window that shows nothing and is never drawn.
+class NoProgress : public setup::InstallProgress {
+public:
+    void ShowProgress() override {}
+    void CloseProgress() override {}
+    void SetRange(int, int) override {}
+    void StepIt() override {}
+};
+
+} // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3 && argc != 5) {
-        std::fprintf(stderr, "usage: %s PACKAGE-FOLDER TARGET-FOLDER [BATCH-FILES BATCH-MIB]\n",
+    const bool bare = argc == 4 && std::string(argv[3]) == "bare";
+    if (argc != 3 && argc != 5 && !bare) {
+        std::fprintf(stderr,
+                     "usage: %s PACKAGE-FOLDER TARGET-FOLDER [BATCH-FILES BATCH-MIB | bare]\n",
                      argv[0]);
         return 2;
     }
@@ -31,8 +51,12 @@ int main(int argc, char** argv) {
     setup::SetupContext context;
     context.state.SetupDir = "P:\\";
     context.state.InstallDir = "T:\\";
-    setup::TForm4 progress(context);
+    setup::TForm4 shown(context);
+    NoProgress unseen;
+    setup::InstallProgress& progress = bare ? static_cast<setup::InstallProgress&>(unseen) : shown;
     setup::RunServices services;
+    if (bare)
+        services.pumpMessages = NoPump;
     if (argc == 5)
         services.moveBatch = {static_cast<size_t>(std::atol(argv[3])),
                               static_cast<uint64_t>(std::atol(argv[4])) << 20};

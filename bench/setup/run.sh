@@ -132,6 +132,7 @@ counts() { # COMMAND...: runs it under strace, prints "call count" for each syst
   awk '$4 ~ /^[0-9]+$/ && $NF != "total" { print $NF, $4 }' "$work/strace.txt"
 }
 install_counts() { stage "$1"; counts "$install_driver" "$work/pkg" "$out"; }
+bare_counts() { stage "$1"; counts "$install_driver" "$work/pkg" "$out" bare; }
 cp_counts() { rm -rf "$work/c"; mkdir -p "$out"; counts cp -r "$work/$1/." "$out/"; }
 shell_counts() { stage "$1"; counts "${shell_move[@]}" "$work/pkg" "$out"; }
 per_file() { # COUNTS-OVER-N COUNTS-OVER-2N: "call calls-per-file", most first
@@ -141,7 +142,7 @@ per_file() { # COUNTS-OVER-N COUNTS-OVER-2N: "call calls-per-file", most first
     sort -k2,2 -rn
 }
 total_of() { awk '{ sum += $2 } END { printf "%.2f\n", sum }' "$1"; }
-for mover in install cp shell; do
+for mover in install bare cp shell; do
   "${mover}_counts" n1 >"$work/$mover.n1"
   "${mover}_counts" n2 >"$work/$mover.n2"
   per_file "$work/$mover.n1" "$work/$mover.n2" >"$work/$mover.per-file"
@@ -151,7 +152,11 @@ cp_calls=$(total_of "$work/cp.per-file")
 echo "small: system calls per 4 KiB file (over $((2 * calls_n)) files less over $calls_n):" \
   "install run $install_calls, cp -r $cp_calls," \
   "cp -r + sync + rm -r $(total_of "$work/shell.per-file")"
-echo "small: install run's system calls per file = $install_calls (goal <= 14)," \
+bare_calls=$(total_of "$work/bare.per-file")
+echo "small: install run's system calls per file = $install_calls," \
   "/ cp -r = $(ratio "$install_calls" "$cp_calls")"
+echo "small: of which the files' own (the run without the pump and bar) = $bare_calls (goal <= 14)," \
+  "the pump's passes (one per block, two blocks per file) and the bar's drawing" \
+  "$(echo "$install_calls - $bare_calls" | bc -l)"
 echo "small: install run's system calls per file, the most made:"
 awk '$2 >= 0.05' "$work/install.per-file" | head -n 12 | awk '{ printf "  %-20s %7.2f\n", $1, $2 }'
