@@ -46,17 +46,29 @@ cp_time() { # the large file with cp, the folder of small files with cp -r
 }
 # Runs a driver, keeping what Qt says on the way to itself unless the driver fails.
 quietly() { "$@" 2>"$work/driver.err" || { cat "$work/driver.err" >&2; return 1; }; }
+# The contenders of round ROUND in turn, the first of them moving one place on each round,
+# so that none always runs right after the same other's clean-up.
+in_turn() { # ROUND CONTENDER...
+  local first=$(($1 % ($# - 1))); shift
+  local order=("$@")
+  echo "${order[@]:first}" "${order[@]:0:first}"
+}
 lower() { if [ "$(echo "$2 < $1" | bc -l)" = 1 ]; then echo "$2"; else echo "$1"; fi; }
 
 # The best of the rounds, each timing the three contenders in turn on an empty target
 # folder, so that a machine busy with other work slows all three alike.
 rounds=${BENCH_ROUNDS:-5}
 compare() {
-  local set=$1 ours=999999 bare=999999 theirs=999999
-  for _ in $(seq 1 "$rounds"); do
-    fresh; ours=$(lower "$ours" "$(driver_time "$work/$set" pump)")
-    fresh; bare=$(lower "$bare" "$(driver_time "$work/$set" bare)")
-    fresh; theirs=$(lower "$theirs" "$(cp_time "$work/$set")")
+  local set=$1 ours=999999 bare=999999 theirs=999999 round who
+  for round in $(seq 0 $((rounds - 1))); do
+    for who in $(in_turn "$round" pump bare cp); do
+      fresh
+      case $who in
+        pump) ours=$(lower "$ours" "$(driver_time "$work/$set" pump)") ;;
+        bare) bare=$(lower "$bare" "$(driver_time "$work/$set" bare)") ;;
+        cp) theirs=$(lower "$theirs" "$(cp_time "$work/$set")") ;;
+      esac
+    done
   done
   echo "$set: install copy ${ours}s, without pump and bar ${bare}s, cp ${theirs}s"
   echo "$set: install copy / cp = $(ratio "$ours" "$theirs"), without pump and bar / cp =" \
@@ -70,6 +82,15 @@ for i in $(seq 1 5000); do head -c 4096 /dev/urandom >"$work/small/f$i.bin"; don
 sync
 
 for set in large small; do compare "$set"; done
+
+# What bounds the pump's share: a pass with nothing waiting, and the least a check for
+# pending input would cost in its place (a poll, as the pass itself makes).
+pump_pass="$build/bench/setup/setup_pump_pass"
+if [ -x "$pump_pass" ]; then
+  read -r pass check < <(quietly "$pump_pass")
+  echo "pump: one pass with nothing waiting ${pass} ns; a check for pending input alone" \
+    "(one poll of one descriptor) ${check} ns"
+fi
 
 # Every mover takes the package folder P: to the wizard's default destination for product
 # Bench on drive C:, made beforehand as a user would have it.
@@ -101,11 +122,16 @@ shell_time() { # SET
 
 goal_of() { if [ "$1" = large ]; then echo 1.25; else echo 1.5; fi; }
 durable() {
-  local set=$1 ours=999999 wizard=999999 theirs=999999 t
-  for _ in $(seq 1 "$rounds"); do
-    stage "$set"; t=$(wizard_time "$set"); wizard=$(lower "$wizard" "$t")
-    stage "$set"; t=$(install_time "$set"); ours=$(lower "$ours" "$t")
-    stage "$set"; t=$(shell_time "$set"); theirs=$(lower "$theirs" "$t")
+  local set=$1 ours=999999 wizard=999999 theirs=999999 round who
+  for round in $(seq 0 $((rounds - 1))); do
+    for who in $(in_turn "$round" wizard install shell); do
+      stage "$set"
+      case $who in
+        wizard) wizard=$(lower "$wizard" "$(wizard_time "$set")") ;;
+        install) ours=$(lower "$ours" "$(install_time "$set")") ;;
+        shell) theirs=$(lower "$theirs" "$(shell_time "$set")") ;;
+      esac
+    done
   done
   echo "$set: wizard install ${wizard}s, install run alone ${ours}s," \
     "cp -r + sync + rm -r ${theirs}s"

@@ -4,6 +4,7 @@
 #include "platform/fs/dos_attributes.h"
 #include "platform/fs/error_codes.h"
 #include "platform/fs/exec_permission.h"
+#include "platform/fs/files.h"
 #include "platform/fs/open_path.h"
 #include "platform/fs/path_errors.h"
 #include "platform/fs/sys.h"
@@ -149,6 +150,8 @@ uint32_t BinaryFile::Open(const FilePath& path, FileAccess access, FileShare sha
 }
 
 uint32_t BinaryFile::Attributes() const {
+    if (fd_ < 0)
+        return INVALID_FILE_ATTRIBUTES;
     return AttributesOf(mode_, ReadDosAttributes(fd_));
 }
 

@@ -50,7 +50,8 @@ public:
     const std::string& Host() const { return host_; }
     bool Created() const { return created_; }
 
-    // The Windows attributes of the open file (see GetFileAttributes).
+    // The Windows attributes of the open file (see GetFileAttributes);
+    // INVALID_FILE_ATTRIBUTES when no file is open.
     uint32_t Attributes() const;
     // Sets them on the open file, as SetFileAttributes does by name. 0 or the Windows code.
     uint32_t SetAttributes(uint32_t attributes);
