@@ -18,4 +18,13 @@ public:
     virtual void FileInstalled(const std::string& /*target*/) {}
 };
 
+// Progress that nobody sees: for a run without windows, which may still tell its files.
+class NoProgress : public InstallProgress {
+public:
+    void ShowProgress() override {}
+    void CloseProgress() override {}
+    void SetRange(int, int) override {}
+    void StepIt() override {}
+};
+
 } // namespace setup

@@ -19,13 +19,9 @@ void Warn(const std::string& text) {
 
 // The install run's progress, where only the installed files can be told: one line each
 // on `out` when it is given.
-class ConsoleProgress : public InstallProgress {
+class ConsoleProgress : public NoProgress {
 public:
     explicit ConsoleProgress(std::ostream* out) : out_(out) {}
-    void ShowProgress() override {}
-    void CloseProgress() override {}
-    void SetRange(int, int) override {}
-    void StepIt() override {}
     void FileInstalled(const std::string& target) override {
         if (out_)
             *out_ << target << std::endl;

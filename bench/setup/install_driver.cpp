@@ -9,6 +9,7 @@
 #include "bench/setup/package_list.h"
 #include "bench/setup/refused_boxes.h"
 #include "platform/fs/drives.h"
+#include "setup/install_progress.h"
 #include "setup/install_run.h"
 #include "setup/progress_form.h"
 #include "setup/setup_context.h"
@@ -23,15 +24,6 @@
 namespace {
 
 void NoPump() {}
-
-// A progress window that shows nothing and is never drawn.
-class NoProgress : public setup::InstallProgress {
-public:
-    void ShowProgress() override {}
-    void CloseProgress() override {}
-    void SetRange(int, int) override {}
-    void StepIt() override {}
-};
 
 } // namespace
 
@@ -52,7 +44,7 @@ int main(int argc, char** argv) {
     context.state.SetupDir = "P:\\";
     context.state.InstallDir = "T:\\";
     setup::TForm4 shown(context);
-    NoProgress unseen;
+    setup::NoProgress unseen;
     setup::InstallProgress& progress = bare ? static_cast<setup::InstallProgress&>(unseen) : shown;
     setup::RunServices services;
     if (bare)

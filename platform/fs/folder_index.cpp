@@ -294,13 +294,8 @@ bool IsDotName(const std::string& name) {
 std::string MatchInFolder(const std::string& folder, const std::string& wanted) {
     if (IsDotName(wanted) || sys::Lstat(folder + "/" + wanted).Ok())
         return wanted;
-    const IndexAnswer indexed = Indexes().Find(folder, wanted);
-    if (indexed.kind == IndexAnswer::Kind::Found)
-        return indexed.found.name;
-    if (indexed.kind == IndexAnswer::Kind::FolderMissing)
-        return wanted;
-    auto listed = ListedMatch(folder, wanted);
-    return listed ? listed->name : wanted;
+    auto found = LookUpInFolder(folder, wanted);
+    return found ? found->name : wanted;
 }
 
 std::optional<NameInFolder> LookUpInFolder(const std::string& folder, const std::string& wanted) {

@@ -3,9 +3,9 @@
 // nothing.
 #include "platform/base/exception.h"
 #include "platform/fs/durable_moves.h"
+#include "setup/install_progress.h"
 #include "setup/install_run.h"
 #include "tests/setup/ui/installer_fixture.h"
-#include "tests/setup/ui/no_progress.h"
 
 #include <QProcess>
 #include <QStringList>
@@ -65,7 +65,7 @@ protected:
     }
 
     setup::InstallerState state;
-    NoProgress progress;
+    setup::NoProgress progress;
     RecordedSteps steps;
 };
 

@@ -5,8 +5,8 @@
 //
 //   setup_install_child C-FOLDER P-FOLDER BATCH-FILES STOP-AFTER-PUMPS
 #include "platform/fs/drives.h"
+#include "setup/install_progress.h"
 #include "setup/install_run.h"
-#include "tests/setup/ui/no_progress.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,8 +14,6 @@
 #include <unistd.h>
 
 namespace {
-
-using setup_test::NoProgress;
 
 long stopAfter = 0;
 long pumps = 0;
@@ -44,7 +42,7 @@ int main(int argc, char** argv) {
     setup::RunServices services;
     services.pumpMessages = StoppingPump;
     services.moveBatch = {static_cast<size_t>(std::atol(argv[3])), uint64_t{1} << 40};
-    NoProgress progress;
+    setup::NoProgress progress;
     setup::RunInstall(state, progress, services);
     std::puts("finished");
     return 0;
