@@ -26,9 +26,13 @@ void ProgressBar::SetPosition(int position) {
         pendingDraw_.start(std::max<int>(0, FrameMs() - static_cast<int>(sinceDrawn_.elapsed())));
 }
 
-// Turning drawing back on asks for one picture of the value as it now stands.
+// The picture is drawn here and now, not merely asked for. An asked-for picture would come
+// with a later pass of the pump, often after the next step has turned drawing off again; Qt
+// then drops it but keeps the bar listed as waiting for one, and every later request joins
+// that list without asking again, so the bar would never be drawn again.
 void ProgressBar::Draw() {
     setUpdatesEnabled(true);
+    repaint();
     sinceDrawn_.restart();
 }
 

@@ -1,9 +1,10 @@
 #include "platform/forms/progress_bar.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QPaintEvent>
+#include <QTest>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -29,39 +30,84 @@ private:
     int lastValue_ = -1;
 };
 
-// A run steps the bar once per block with one pass of the pump in between, as the install
-// run does: every value is exact at once, far fewer pictures are drawn than steps, and the
-// last value is on screen once its frame is over.
-TEST(ProgressBar, StepsAtOnceAndDrawsAtMostOncePerFrame) {
-    plat::ProgressBar bar;
-    const int steps = 2000;
-    bar.setRange(0, steps);
-    bar.resize(253, 25);
-    PaintCounter counter(bar);
-    bar.show();
-    // The picture of the bar as shown comes first, whenever the platform asks for it.
-    QElapsedTimer shown;
-    shown.start();
-    while (counter.Paints() == 0 && shown.elapsed() < 2000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    const int paintsBefore = counter.Paints();
+// Only bounds a wait for a picture that never comes; a working bar draws within a frame.
+constexpr int kNeverDrawnMs = 30000;
 
-    QElapsedTimer took;
-    took.start();
+// A range far longer than a working bar needs here: a million steps, each with its pass of
+// the pump, last seconds on any machine, while a frame lasts some milliseconds.
+constexpr int kMaximum = 1'000'000;
+
+// Where the bar stands: a window of its own, or inside a window as the progress window
+// holds it. Between frames the bar turns off drawing for itself, which for a bar of its own
+// is the whole window's.
+enum class Placement { OwnWindow, InsideWindow };
+
+class ProgressBarShown : public testing::TestWithParam<Placement> {
+protected:
+    void SetUp() override {
+        if (GetParam() == Placement::InsideWindow) {
+            window_ = std::make_unique<QWidget>();
+            window_->resize(300, 60);
+            bar_ = new plat::ProgressBar(window_.get());
+        } else {
+            window_.reset(bar_ = new plat::ProgressBar);
+        }
+        bar_->setRange(0, kMaximum);
+        bar_->resize(253, 25);
+        counter_ = std::make_unique<PaintCounter>(*bar_);
+        window_->show();
+        // The picture of the bar as shown comes first, whenever the platform asks for it.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return counter_->Paints() > 0; }, kNeverDrawnMs));
+    }
+
+    bool LastPositionDrawn(int position) {
+        return QTest::qWaitFor([&] { return counter_->LastPaintedValue() == position; },
+                               kNeverDrawnMs);
+    }
+
+    std::unique_ptr<QWidget> window_;
+    plat::ProgressBar* bar_ = nullptr;
+    std::unique_ptr<PaintCounter> counter_;
+};
+
+// Steps taken with no pass of the pump in between are one frame's worth, however long they
+// take: every value is exact at once, and one picture, of the last, follows them.
+TEST_P(ProgressBarShown, StepsBetweenTwoPassesOfThePumpDrawOnePicture) {
+    const int steps = 2000;
+    const int paintsBefore = counter_->Paints();
     for (int position = 1; position <= steps; ++position) {
-        bar.SetPosition(position);
-        EXPECT_EQ(bar.value(), position);
+        bar_->SetPosition(position);
+        ASSERT_EQ(bar_->value(), position);
+    }
+    EXPECT_LE(counter_->Paints() - paintsBefore, 1) << "steps drawn before their frame was over";
+
+    EXPECT_TRUE(LastPositionDrawn(steps)) << "the last position never reached the screen";
+}
+
+// The install run steps the bar once per block with one pass of the pump in between, for as
+// many frames as the copy lasts: the bar draws again each time a frame is over, and the end
+// reaches the screen after the steps stop.
+TEST_P(ProgressBarShown, KeepsDrawingWhileSteppedAndEndsOnTheLastPosition) {
+    const int framesToSee = 5;
+    const int paintsBefore = counter_->Paints();
+    int position = 0;
+    while (counter_->Paints() - paintsBefore < framesToSee && position < kMaximum - 1) {
+        bar_->SetPosition(++position);
+        ASSERT_EQ(bar_->value(), position);
         QCoreApplication::processEvents();
     }
-    const qint64 frames = took.elapsed() / 16 + 2;
-    EXPECT_LE(counter.Paints() - paintsBefore, frames) << "steps drawn beyond the screen's rate";
-    EXPECT_LT(counter.Paints() - paintsBefore, steps / 4);
+    ASSERT_GE(counter_->Paints() - paintsBefore, framesToSee)
+        << "the bar stopped drawing while it was stepped, at " << counter_->LastPaintedValue();
 
-    QElapsedTimer waited;
-    waited.start();
-    while (counter.LastPaintedValue() != steps && waited.elapsed() < 2000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    EXPECT_EQ(counter.LastPaintedValue(), steps) << "the last position never reached the screen";
+    bar_->SetPosition(kMaximum);
+    EXPECT_TRUE(LastPositionDrawn(kMaximum)) << "the last position never reached the screen";
 }
+
+INSTANTIATE_TEST_SUITE_P(Placements, ProgressBarShown,
+                         testing::Values(Placement::OwnWindow, Placement::InsideWindow),
+                         [](const testing::TestParamInfo<Placement>& row) {
+                             return row.param == Placement::OwnWindow ? "OwnWindow"
+                                                                      : "InsideWindow";
+                         });
 
 } // namespace
