@@ -2,7 +2,7 @@
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 
-.PHONY: bootstrap build run test package bench clean
+.PHONY: bootstrap build run test test-load package bench clean
 
 bootstrap:
 	@./scripts/bootstrap.sh
@@ -25,6 +25,11 @@ test: bootstrap
 	cmake --build --preset sanitize -j $(JOBS)
 	ctest --preset sanitize -j $(JOBS)
 	./scripts/test-as-user.sh sanitize -j $(JOBS)
+
+# Both presets' suites three times over beside three busy loops, as on a machine that is
+# busy building: a test that waits for a time instead of its event shows up here.
+test-load: bootstrap
+	JOBS=$(JOBS) ./scripts/test-load.sh
 
 # The installable product: build/default/package holds setup, Setup.lst, hostprobe and
 # its readme, made afresh each time since installing moves the files away.
