@@ -7,7 +7,9 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <linux/errqueue.h>
+#include <linux/filter.h>
 #include <linux/icmp.h>
 #include <netinet/in.h>
 #include <optional>
@@ -32,13 +34,28 @@ bool SetIntOption(int fd, int level, int name, int value) {
 }
 
 // A raw ICMP socket receives every ICMP packet on the host, our own looped-back requests
-// included; let through only replies and the errors that may be about a request.
-bool FilterRawSocket(int fd) {
+// included; let through only replies and the errors that may be about a request. Of the
+// replies only those to our own identifier may take room in the socket's queue, as iputils
+// does it: while the handle waits between pings, other programs' replies would fill the
+// queue, and the kernel would drop ours when it comes.
+bool FilterRawSocket(int fd, uint16_t identifier) {
     icmp_filter filter{};
     filter.data =
         ~((1u << ICMP_ECHOREPLY) | (1u << ICMP_DEST_UNREACH) | (1u << ICMP_SOURCE_QUENCH) |
           (1u << ICMP_TIME_EXCEEDED) | (1u << ICMP_PARAMETERPROB));
-    return ::setsockopt(fd, SOL_RAW, ICMP_FILTER, &filter, sizeof(filter)) == 0;
+    // The program sees the packet from its IP header on; X holds that header's length.
+    sock_filter code[] = {
+        BPF_STMT(BPF_LDX | BPF_B | BPF_MSH, 0),
+        BPF_STMT(BPF_LD | BPF_B | BPF_IND, 0),                     // the ICMP type
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, ICMP_ECHOREPLY, 0, 3), // an error: keep it
+        BPF_STMT(BPF_LD | BPF_H | BPF_IND, 4),                     // the echo identifier
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, identifier, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, 0),          // someone else's reply: drop it
+        BPF_STMT(BPF_RET | BPF_K, 0xFFFFFFFF), // keep the whole packet
+    };
+    const sock_fprog program{static_cast<unsigned short>(std::size(code)), code};
+    return ::setsockopt(fd, SOL_RAW, ICMP_FILTER, &filter, sizeof(filter)) == 0 &&
+           ::setsockopt(fd, SOL_SOCKET, SO_ATTACH_FILTER, &program, sizeof(program)) == 0;
 }
 
 // Without IP_RECVERR the kernel drops ICMP errors for a datagram ICMP socket and every
@@ -125,14 +142,14 @@ std::unique_ptr<EchoSocket> EchoSocket::Open() {
         return nullptr;
     }
     fd = OpenSocket(SOCK_RAW);
-    if (fd < 0 || !FilterRawSocket(fd)) {
+    const uint16_t identifier = NextRawIdentifier();
+    if (fd < 0 || !FilterRawSocket(fd, identifier)) {
         SetLastError(errno);
         if (fd >= 0)
             ::close(fd);
         return nullptr;
     }
-    return std::unique_ptr<EchoSocket>(
-        new EchoSocket(fd, EchoSocketKind::Raw, NextRawIdentifier()));
+    return std::unique_ptr<EchoSocket>(new EchoSocket(fd, EchoSocketKind::Raw, identifier));
 }
 
 EchoSocket::EchoSocket(int fd, EchoSocketKind kind, uint16_t identifier)

@@ -211,6 +211,33 @@ TEST(IcmpEcho, NoAnswerTimesOutAfterTheTimeout) {
     }
 }
 
+// A handle stays open between pings while other programs ping too. Their replies must not
+// take the room that ours needs: a flood of them, left unread, comes before our request.
+TEST(IcmpEcho, OtherProgramsPingsLeaveRoomForOurReply) {
+    if (!RunCommand("command -v ping"))
+        GTEST_SKIP() << "ping (iputils-ping) is not installed";
+    for (const auto& kind : socketKinds) {
+        SCOPED_TRACE(kind.name);
+        const std::string failure = RunInNewNetworkNamespace([&] {
+            kind.prepare();
+            const HANDLE handle = IcmpCreateFile();
+            ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+            // Some two megabytes of replies, ten times what a socket queues by default.
+            ASSERT_TRUE(RunCommand("ping -q -f -c 2000 -s 1000 127.0.0.1 >/dev/null"));
+            IP_OPTION_INFORMATION options{64, 0, 0, 0, 0};
+            std::vector<uint8_t> reply(sizeof(ICMP_ECHO_REPLY) + payload.size());
+            EXPECT_EQ(IcmpSendEcho(handle, inet_addr("127.0.0.1"), payload.data(),
+                                   static_cast<uint16_t>(payload.size()), &options, reply.data(),
+                                   static_cast<uint32_t>(reply.size()), 2000),
+                      1u)
+                << "status " << GetLastError();
+            IcmpCloseHandle(handle);
+        });
+        if (!failure.empty())
+            GTEST_SKIP() << failure;
+    }
+}
+
 bool HaveIp() {
     return RunCommand("command -v ip");
 }
