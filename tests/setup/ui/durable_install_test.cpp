@@ -21,7 +21,7 @@ using plat::MsgDlgType;
 // The disk's own steps, each written down first.
 class RecordedSteps : public fs::MoveSteps {
 public:
-    uint32_t Flush(const std::set<std::string>& hostFolders) override {
+    fs::FlushResult Flush(const std::set<std::string>& hostFolders) override {
         log.push_back("flush");
         return fs::DiskMoveSteps().Flush(hostFolders);
     }
