@@ -110,11 +110,15 @@ TEST_F(InstallGuardsTest, AFifoAsSourceOrTargetIsRefusedAndLeftAlone) {
     EXPECT_EQ(ContentOf(PackageFile("a.txt")), "a");
 }
 
-// A device as a source would be copied without end (this one gives zeros for ever).
+// A device as a source would be copied without end (this one gives zeros for ever). The
+// destination is a small disk of its own, so that a copy that never ends fills only that.
 TEST_F(InstallGuardsTest, ADeviceAsSourceIsRefused) {
     WriteList("1", {"zero,zero.bin,0,0"});
     if (::mknod(PackageFile("zero").c_str(), S_IFCHR | 0666, makedev(1, 5)) != 0)
         GTEST_SKIP() << "cannot make a device node (needs root)";
+    ScopedTmpfs smallDisk(OnC("dest"), "1m");
+    if (!smallDisk.Failure().empty())
+        GTEST_SKIP() << smallDisk.Failure();
 
     const ProcessResult result = Install(R"(C:\dest)");
 
