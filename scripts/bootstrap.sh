@@ -9,7 +9,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-apps xauth imagemagick
   liblnk-utils attr desktop-file-utils libglib2.0-bin
-  iputils-ping fping iproute2 nftables tcpdump util-linux strace
+  iputils-ping fping iproute2 nftables tcpdump util-linux e2fsprogs strace
   clang-format fonts-liberation
 )
 

@@ -29,12 +29,6 @@ void Warn(const std::string& text) {
     plat::MessageDlg(text, plat::MsgDlgType::Warning, plat::MsgDlgButtons::Ok);
 }
 
-void WarnWriteFailure(uint32_t code, const std::string& target) {
-    Warn(ErrorText(
-        code, code == fs::ERROR_DISK_FULL ? "Destination Full, Could Not Write" : "Could Not Write",
-        target));
-}
-
 // A file without attributes has nothing to clear before the copy or to restore after it.
 bool HasAttributes(uint32_t attributes) {
     return attributes != fs::FILE_ATTRIBUTE_NORMAL && attributes != fs::INVALID_FILE_ATTRIBUTES;
@@ -59,69 +53,84 @@ bool ClearedReadOnlyTarget(const std::string& target) {
            fs::SetFileAttributes(target, 0);
 }
 
-uint32_t OpenToRead(fs::BinaryFile& file, const std::string& source) {
-    return file.Open(fs::WindowsPath{source}, fs::FileAccess::ReadWrite, fs::FileShare::ReadWrite,
-                     fs::FileCreation::OpenExisting);
+// Only regular files are installed: a FIFO or a device in a source's or a target's place
+// would block the run or never end, and is refused as a file that may not be opened (5).
+uint32_t OpenSourceFor(fs::BinaryFile& file, const std::string& source, fs::FileAccess access) {
+    return file.Open(fs::WindowsPath{source}, access, fs::FileShare::ReadWrite,
+                     fs::FileCreation::OpenExisting, fs::FileKind::Regular);
 }
 
 uint32_t OpenToWrite(fs::BinaryFile& file, const std::string& target) {
     return file.Open(fs::WindowsPath{target}, fs::FileAccess::Write, fs::FileShare::None,
-                     fs::FileCreation::CreateAlways);
+                     fs::FileCreation::CreateAlways, fs::FileKind::Regular);
 }
 
 } // namespace
 
+void WarnWriteFailure(uint32_t code, const std::string& path) {
+    Warn(ErrorText(
+        code, code == fs::ERROR_DISK_FULL ? "Destination Full, Could Not Write" : "Could Not Write",
+        path));
+}
+
 FileCopier::FileCopier(InstallerState& state, MessagePump pumpMessages)
-    : state_(state), pumpMessages_(pumpMessages) {}
+    : state_(state), pumpMessages_(pumpMessages), sources_(state.SetupDir) {}
 
 std::optional<fs::CopiedFile> FileCopier::CopyOneFile(const std::string& source,
                                                       const std::string& target) {
     if (state_.CopyAborted)
         return std::nullopt;
     OpenFiles files;
-    uint32_t attributes = fs::FILE_ATTRIBUTE_NORMAL;
-    if (!OpenSource(files.source, source, attributes))
+    SourceOpened opened;
+    if (!OpenSource(files.source, source, opened))
         return std::nullopt;
     if (!OpenTarget(files.target, target)) {
-        Restore(files.source, attributes);
+        Restore(files.source, opened.cleared);
         return std::nullopt;
     }
-    fs::CopiedFile copied{source, files.source.Host(), IsReadOnly(attributes), files.target.Host(),
-                          0};
-    if (CopyBlocks(files, target, attributes) != CopyEnd::Complete)
+    fs::CopiedFile copied{source, files.source.Host(), opened.kept, files.target.Host(), 0};
+    if (CopyBlocks(files, target, opened) != CopyEnd::Complete)
         return std::nullopt;
     copied.bytes = files.bytes;
     return copied;
 }
 
 // The source is opened for reading and writing with its attributes cleared, as Windows
-// needs them cleared for a read-only file to be opened so; `attributes` gets the ones
-// found, to be given back. Only a source that is read-only must be cleared before its open,
-// by name; the others are cleared on the open file. False once a failure has been handled.
-bool FileCopier::OpenSource(fs::BinaryFile& file, const std::string& source, uint32_t& attributes) {
-    uint32_t code = OpenToRead(file, source);
+// needs them cleared for a file to be moved. Where writing it is refused (a read-only file,
+// a file of another user, a medium that cannot be written) it is opened for reading, which
+// is all the copy needs, left as it is, and kept. False once a failure has been handled.
+bool FileCopier::OpenSource(fs::BinaryFile& file, const std::string& source, SourceOpened& opened) {
+    const uint32_t code = OpenWithinPackage(file, source, opened);
     if (code == fs::ERROR_SUCCESS) {
-        attributes = file.Attributes();
-        if (HasAttributes(attributes))
-            file.SetAttributes(0);
+        opened.attributes = file.Attributes();
+        if (!opened.kept && HasAttributes(opened.attributes) && file.SetAttributes(0) == 0)
+            opened.cleared = opened.attributes;
         return true;
-    }
-    bool cleared = false;
-    if (code == fs::ERROR_ACCESS_DENIED) {
-        attributes = fs::GetFileAttributes(source);
-        cleared = IsReadOnly(attributes) && fs::SetFileAttributes(source, 0);
-        if (cleared)
-            code = OpenToRead(file, source);
-        if (code == fs::ERROR_SUCCESS)
-            return true;
     }
     auto answer = plat::MessageDlg(ErrorText(code, "Could Not Open File", source),
                                    plat::MsgDlgType::Warning, plat::MsgDlgButtons::AbortIgnore);
     if (answer == plat::ModalResult::Abort)
         state_.CopyAborted = true;
-    if (cleared)
-        fs::SetFileAttributes(source, attributes);
     return false;
+}
+
+// The list names its sources, and the list comes from outside: a name that leads out of the
+// package folder, by ".." or by a link, is refused as a file that may not be opened (5).
+// Nothing beyond the folder is opened by name, nor kept open once found to lie beyond it.
+uint32_t FileCopier::OpenWithinPackage(fs::BinaryFile& file, const std::string& source,
+                                       SourceOpened& opened) {
+    if (!sources_.Holds(source))
+        return fs::ERROR_ACCESS_DENIED;
+    uint32_t code = OpenSourceFor(file, source, fs::FileAccess::ReadWrite);
+    if (code == fs::ERROR_ACCESS_DENIED) {
+        code = OpenSourceFor(file, source, fs::FileAccess::Read);
+        opened.kept = true;
+    }
+    if (code == fs::ERROR_SUCCESS && !sources_.Holds(file)) {
+        file.Close();
+        code = fs::ERROR_ACCESS_DENIED;
+    }
+    return code;
 }
 
 // An existing target loses its attributes before the copy, as the source's replace them at
@@ -144,14 +153,14 @@ bool FileCopier::OpenTarget(fs::BinaryFile& file, const std::string& target) {
 // served by the pump lets one more block through before the loop ends. After a failed write
 // both files keep the attributes they have at that moment.
 FileCopier::CopyEnd FileCopier::CopyBlocks(OpenFiles& files, const std::string& target,
-                                           uint32_t attributes) {
+                                           const SourceOpened& source) {
     BlockResult result = BlockResult::Copied;
     while (!state_.CopyAborted && result == BlockResult::Copied)
         result = CopyBlock(files, target);
     if (result == BlockResult::WriteFailed)
         return CopyEnd::WriteFailed;
     const bool whole = result == BlockResult::SourceEnded;
-    Restore(files.target, attributes);
+    Restore(files.target, source.attributes);
     // A program must still start once installed. Like the attributes, a permission that
     // cannot be set is not reported: the copy itself is whole.
     if (whole)
@@ -163,7 +172,7 @@ FileCopier::CopyEnd FileCopier::CopyBlocks(OpenFiles& files, const std::string& 
         state_.CopyAborted = true;
         return CopyEnd::WriteFailed;
     }
-    Restore(files.source, attributes);
+    Restore(files.source, source.cleared);
     files.source.Close();
     return whole ? CopyEnd::Complete : CopyEnd::Cancelled;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/fs/durable_moves.h"
+#include "platform/fs/files.h"
+#include "platform/fs/folder_bounds.h"
 #include "setup/installer_state.h"
 
 #include <array>
@@ -17,6 +19,9 @@ namespace setup {
 struct OpenFiles;
 
 inline constexpr size_t kCopyBlockSize = 20480;
+
+// Shows the warning for a write to `path` (a Windows path) that failed with `code`.
+void WarnWriteFailure(uint32_t code, const std::string& path);
 
 // Handles every window message already waiting; the copy calls it once per block.
 using MessagePump = void (*)();
@@ -40,14 +45,24 @@ public:
 private:
     enum class BlockResult { Copied, SourceEnded, WriteFailed };
     enum class CopyEnd { Complete, Cancelled, WriteFailed };
+    // What opening a source found and changed.
+    struct SourceOpened {
+        uint32_t attributes = plat::fs::FILE_ATTRIBUTE_NORMAL; // the source's, for the target
+        uint32_t cleared = plat::fs::FILE_ATTRIBUTE_NORMAL;    // to be given back to the source
+        bool kept = false; // opened for reading only: the source stays
+    };
 
-    bool OpenSource(plat::fs::BinaryFile& file, const std::string& source, uint32_t& attributes);
+    bool OpenSource(plat::fs::BinaryFile& file, const std::string& source, SourceOpened& opened);
+    uint32_t OpenWithinPackage(plat::fs::BinaryFile& file, const std::string& source,
+                               SourceOpened& opened);
     bool OpenTarget(plat::fs::BinaryFile& file, const std::string& target);
-    CopyEnd CopyBlocks(OpenFiles& files, const std::string& target, uint32_t attributes);
+    CopyEnd CopyBlocks(OpenFiles& files, const std::string& target, const SourceOpened& source);
     BlockResult CopyBlock(OpenFiles& files, const std::string& target);
 
     InstallerState& state_;
     MessagePump pumpMessages_;
+    // The package folder (SetupDir when the copier is made), out of which no source may lead.
+    plat::fs::FolderBounds sources_;
     std::array<char, kCopyBlockSize> buffer_{};
 };
 

@@ -1,6 +1,9 @@
 #include "setup/install_run.h"
 
 #include "platform/forms/dialogs.h"
+#include "platform/fs/drives.h"
+#include "platform/fs/error_codes.h"
+#include "platform/fs/folder_locks.h"
 #include "platform/fs/win_path.h"
 #include "setup/list_file.h"
 #include "setup/start_menu.h"
@@ -43,8 +46,7 @@ public:
         progress_.SetRange(ProgressMaximum(reader.ReadCount()), 1);
         while (!reader.AtEnd() && !state_.CopyAborted)
             HandleLine(reader.ReadEntry());
-        // A source that cannot be made safe stays, as one whose deletion fails.
-        moves_.Complete();
+        Flushed(moves_.Complete());
         reader.Close();
         return RunOutcome::Finished;
     }
@@ -73,7 +75,7 @@ private:
         const std::string folder = *ResolveTargetFolder(entry.FolderSpec, state_.InstallDir);
         const std::string target = folder + entry.TargetName;
         if (moves_.Awaits(source) || moves_.Awaits(target))
-            moves_.Complete();
+            Flushed(moves_.Complete());
         auto copied = copier_.CopyOneFile(source, target);
         if (copied)
             progress_.FileInstalled(target);
@@ -82,16 +84,43 @@ private:
             CreateShortcut(state_, progress_, entry.TargetName);
         progress_.StepIt();
         if (!state_.CopyAborted && copied)
-            moves_.SourceCopied(std::move(*copied));
+            Flushed(moves_.SourceCopied(std::move(*copied)));
         progress_.StepIt();
+    }
+
+    // A flush that failed is a write that failed: the copies of its batch may not be on the
+    // disk, so their sources stay, and the run stops with the failure page.
+    void Flushed(const plat::fs::FlushResult& flushed) {
+        if (flushed.error == plat::fs::ERROR_SUCCESS)
+            return;
+        const auto folder = plat::fs::HostToWinPath(flushed.folder);
+        WarnWriteFailure(flushed.error,
+                         folder ? plat::fs::WithTrailingBackslash(*folder) : flushed.folder);
+        state_.CopyAborted = true;
     }
 
     InstallerState& state_;
     InstallProgress& progress_;
     FileCopier copier_;
-    // Also completes the batch when an error ends the run.
+    // Also completes the batch when an error ends the run, which has been reported then; a
+    // flush that fails there still keeps its sources.
     plat::fs::DurableMoves moves_;
 };
+
+// Takes the locks of the package folder and the destination; false once the refusal has been
+// shown. Only a lock that another run holds refuses: a destination that is not there has
+// nothing to keep apart, since the run makes no target folder and its copies into it fail,
+// and a folder that cannot be opened or a file system that keeps no locks leaves the run
+// as it would be without them.
+bool LockFolders(plat::fs::FolderLocks& locks, const InstallerState& state) {
+    for (const std::string& folder : {state.SetupDir, state.InstallDir}) {
+        if (locks.Lock(plat::fs::WindowsPath{folder}) == plat::fs::ERROR_SHARING_VIOLATION) {
+            Warn(kAnotherInstallRunning + folder);
+            return false;
+        }
+    }
+    return true;
+}
 
 } // namespace
 
@@ -100,6 +129,9 @@ RunOutcome RunInstall(InstallerState& state, InstallProgress& progress,
     state.CopyAborted = false;
     state.SetupDir = plat::fs::WithTrailingBackslash(state.SetupDir);
     state.InstallDir = plat::fs::WithTrailingBackslash(state.InstallDir);
+    plat::fs::FolderLocks locks;
+    if (!LockFolders(locks, state))
+        return RunOutcome::Busy;
     InstallRun run(state, progress, services);
     return run.Run();
 }

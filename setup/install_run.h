@@ -11,7 +11,12 @@ namespace setup {
 enum class RunOutcome {
     Finished,    // the entries were worked through; CopyAborted tells success from failure
     ListMissing, // Setup.lst could not be opened: the warning has been shown
+    Busy,        // another install holds the package folder or the destination: the
+                 // warning has been shown, and nothing was touched
 };
+
+// Refuses a run while another holds one of its folders; followed by the folder's name.
+inline constexpr const char* kAnotherInstallRunning = "Another Installation Is Running: ";
 
 // What the run uses of the world beyond the installer state and the progress window.
 struct RunServices {
@@ -31,6 +36,9 @@ struct RunServices {
 // due when the run ends, however it ends, is flushed and deleted then. An entry that
 // names a source still waiting, as its source or as its target, completes the batch
 // first, so it finds that source gone as if it had been deleted at once.
+//
+// One install at a time changes a package folder or a destination: the run locks both
+// before it touches anything, and refuses when another run (in any process) holds either.
 RunOutcome RunInstall(InstallerState& state, InstallProgress& progress,
                       const RunServices& services = {});
 

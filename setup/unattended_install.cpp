@@ -67,7 +67,9 @@ private:
 
     int Install() {
         try {
-            if (RunInstall(state_, progress_) == RunOutcome::ListMissing)
+            // Either has said why in its one line.
+            const RunOutcome outcome = RunInstall(state_, progress_);
+            if (outcome == RunOutcome::ListMissing || outcome == RunOutcome::Busy)
                 return kInstallFailed;
         } catch (const std::exception& error) {
             // As in the wizard: the reason, then the failure page.

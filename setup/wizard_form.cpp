@@ -269,6 +269,10 @@ void Tform2::StartInstall() {
     if (outcome == RunOutcome::ListMissing) {
         context_.Form1->close();
         plat::Application::Terminate();
+    } else if (outcome == RunOutcome::Busy) {
+        // Nothing was touched: the ready page stays, to start again once the other is done.
+        --context_.state.PageIndex;
+        Button1->setEnabled(true);
     } else if (context_.state.CopyAborted) {
         ShowFailurePage();
     } else {

@@ -40,6 +40,8 @@ int main(int argc, char** argv) {
     plat::fs::UseDriveMap({{'S', source}, {'T', target}});
 
     setup::SetupContext context;
+    // The copier takes sources only from the package folder.
+    context.state.SetupDir = "S:\\";
     setup::TForm4 progress(context);
     const std::vector<std::string> names = NamesIn(source);
     progress.SetRange(static_cast<int>(4 * names.size()), 1);

@@ -149,6 +149,13 @@ uint32_t BinaryFile::Open(const FilePath& path, FileAccess access, FileShare sha
     return ERROR_SUCCESS;
 }
 
+std::string BinaryFile::RealPath() const {
+    if (fd_ < 0)
+        return {};
+    auto path = sys::PathOfOpenFile(fd_);
+    return path.Ok() ? path.Value() : std::string();
+}
+
 uint32_t BinaryFile::Attributes() const {
     if (fd_ < 0)
         return INVALID_FILE_ATTRIBUTES;

@@ -49,6 +49,9 @@ public:
     // The host path the open file was found under, and whether the open made it.
     const std::string& Host() const { return host_; }
     bool Created() const { return created_; }
+    // Where the open file really is: the host path the kernel keeps for it, every link on
+    // the way resolved; empty when no file is open or the system cannot tell.
+    std::string RealPath() const;
 
     // The Windows attributes of the open file (see GetFileAttributes);
     // INVALID_FILE_ATTRIBUTES when no file is open.

@@ -27,22 +27,22 @@ uint32_t FlushFileSystemOf(const std::string& folder) {
 
 class DiskSteps : public MoveSteps {
 public:
-    uint32_t Flush(const std::set<std::string>& hostFolders) override {
+    FlushResult Flush(const std::set<std::string>& hostFolders) override {
         std::set<dev_t> flushed;
         for (const auto& folder : hostFolders) {
             auto info = sys::Stat(folder);
             if (!info.Ok())
-                return WinErrorFromErrno(info.Errno());
+                return {WinErrorFromErrno(info.Errno()), folder};
             if (!flushed.insert(info.Value().st_dev).second)
                 continue;
             if (uint32_t failed = FlushFileSystemOf(folder))
-                return failed;
+                return {failed, folder};
         }
-        return ERROR_SUCCESS;
+        return {};
     }
 
     void Delete(const CopiedFile& copied) override {
-        if (!copied.sourceReadOnly)
+        if (!copied.keepSource)
             sys::Unlink(copied.sourceHost);
     }
 };
@@ -61,13 +61,14 @@ DurableMoves::~DurableMoves() {
     Complete();
 }
 
-void DurableMoves::SourceCopied(CopiedFile copied) {
+FlushResult DurableMoves::SourceCopied(CopiedFile copied) {
     bytes_ += copied.bytes;
     targetFolders_.insert(HostFolderOf(copied.targetHost));
     sourceKeys_.insert(UpperCase(copied.sourceHost));
     copies_.push_back(std::move(copied));
     if (copies_.size() >= limits_.files || bytes_ >= limits_.bytes)
-        Complete();
+        return Complete();
+    return {};
 }
 
 bool DurableMoves::Awaits(std::string_view winPath) const {
@@ -77,11 +78,11 @@ bool DurableMoves::Awaits(std::string_view winPath) const {
     return literal.error == ERROR_SUCCESS && sourceKeys_.count(UpperCase(literal.host)) > 0;
 }
 
-uint32_t DurableMoves::Complete() {
+FlushResult DurableMoves::Complete() {
     if (copies_.empty())
-        return ERROR_SUCCESS;
-    const uint32_t flushed = steps_.Flush(targetFolders_);
-    if (flushed == ERROR_SUCCESS)
+        return {};
+    FlushResult flushed = steps_.Flush(targetFolders_);
+    if (flushed.error == ERROR_SUCCESS)
         for (const auto& copied : copies_)
             steps_.Delete(copied);
     copies_.clear();

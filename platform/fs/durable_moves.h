@@ -11,11 +11,19 @@ namespace plat::fs {
 
 // A source copied whole to its target, the copy closed, as the copy found the two files.
 struct CopiedFile {
-    std::string source;          // the Windows path the source was named by
-    std::string sourceHost;      // the file that was read
-    bool sourceReadOnly = false; // Windows refuses to delete a read-only file
-    std::string targetHost;      // the file that was written
+    std::string source;      // the Windows path the source was named by
+    std::string sourceHost;  // the file that was read
+    bool keepSource = false; // a read-only source, which Windows refuses to delete, or
+                             // one that could only be read
+    std::string targetHost;  // the file that was written
     uint64_t bytes = 0;
+};
+
+// The outcome of a flush: 0, or the Windows code of its failure and the host folder whose
+// file system failed it.
+struct FlushResult {
+    uint32_t error = 0;
+    std::string folder;
 };
 
 // What completing a batch of moves does to the disk, apart so that a test can watch it.
@@ -23,11 +31,10 @@ class MoveSteps {
 public:
     virtual ~MoveSteps() = default;
     // Brings everything written into the host folders given, data and names, to stable
-    // storage: one flush of each file system that holds one of them. 0 or the Windows
-    // error code.
-    virtual uint32_t Flush(const std::set<std::string>& hostFolders) = 0;
+    // storage: one flush of each file system that holds one of them.
+    virtual FlushResult Flush(const std::set<std::string>& hostFolders) = 0;
     // Deletes the source of a copy that is safe: the very file that was read, unless it is
-    // read-only. Like any deletion of a moved file, a failure leaves the source in place and
+    // to be kept. Like any deletion of a moved file, a failure leaves the source in place and
     // is not reported.
     virtual void Delete(const CopiedFile& copied) = 0;
 };
@@ -55,17 +62,19 @@ public:
     DurableMoves(const DurableMoves&) = delete;
     DurableMoves& operator=(const DurableMoves&) = delete;
 
-    // The source of `copied` is due for deletion. Completes the batch when it is full.
-    void SourceCopied(CopiedFile copied);
+    // The source of `copied` is due for deletion. Completes the batch when it is full, and
+    // then gives the outcome of its flush.
+    FlushResult SourceCopied(CopiedFile copied);
     // Whether `winPath` may name a source that waits for its deletion. Whoever is about to
     // use that name completes the batch first, and so finds the source gone. Names are
     // compared by their host paths as written, ignoring case, without a look at the disk:
     // a name that might stand for a waiting source counts as one, since completing a batch
     // early costs only its flush.
     bool Awaits(std::string_view winPath) const;
-    // Flushes the file systems of the copies made, then deletes their sources. Returns 0,
-    // or the error code of a failed flush, after which the sources stay where they are.
-    uint32_t Complete();
+    // Flushes the file systems of the copies made, then deletes their sources. A flush that
+    // fails leaves every source of the batch where it is: the copies may not be whole on
+    // the disk, and the caller must treat it as a failed write.
+    FlushResult Complete();
 
 private:
     MoveBatchLimits limits_;

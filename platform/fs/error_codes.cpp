@@ -32,6 +32,9 @@ uint32_t WinErrorFromErrno(int errnum, IoStep step) {
     case ENOMEDIUM:
         return ERROR_NOT_READY;
     case EWOULDBLOCK:
+    // A program that is running cannot be written, as a file another program holds open
+    // is not shared on Windows.
+    case ETXTBSY:
         return ERROR_SHARING_VIOLATION;
     case ENOSPC:
     case EDQUOT:

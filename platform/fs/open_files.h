@@ -14,6 +14,7 @@ enum class FileShare { None, ReadWrite };
 struct FileIdentity {
     dev_t device = 0;
     ino_t inode = 0;
+    bool operator==(const FileIdentity& other) const = default;
     bool operator<(const FileIdentity& other) const {
         return device != other.device ? device < other.device : inode < other.inode;
     }

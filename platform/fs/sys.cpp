@@ -234,6 +234,17 @@ Result<std::string> ReadLink(const std::string& path) {
     return target;
 }
 
+Result<std::string> RealPath(const std::string& path) {
+    std::unique_ptr<char, void (*)(void*)> real(::realpath(path.c_str(), nullptr), ::free);
+    if (!real)
+        return Failed("realpath");
+    return std::string(real.get());
+}
+
+Result<std::string> PathOfOpenFile(int fd) {
+    return ReadLink("/proc/self/fd/" + std::to_string(fd));
+}
+
 Result<UserEntry> EffectiveUser() {
     struct passwd entry {};
     struct passwd* found = nullptr;

@@ -85,6 +85,10 @@ Status FRemoveXattr(int fd, const char* name);
 
 Result<std::string> GetCwd();
 Result<std::string> ReadLink(const std::string& path);
+// The absolute path of `path` with every link, "." and ".." resolved.
+Result<std::string> RealPath(const std::string& path);
+// Where the open file `fd` is, by the path the kernel keeps for it: links resolved.
+Result<std::string> PathOfOpenFile(int fd);
 // The login name and home folder of the effective user.
 struct UserEntry {
     std::string name;

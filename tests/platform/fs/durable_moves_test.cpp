@@ -17,10 +17,12 @@ using Log = std::vector<std::string>;
 // The disk's own steps, each written down first; a flush can be made to fail.
 class RecordedSteps : public pf::MoveSteps {
 public:
-    uint32_t Flush(const std::set<std::string>& hostFolders) override {
+    pf::FlushResult Flush(const std::set<std::string>& hostFolders) override {
         log.push_back("flush");
         folders.push_back(hostFolders);
-        return flushFails ? pf::ERROR_WRITE_FAULT : pf::DiskMoveSteps().Flush(hostFolders);
+        if (flushFails)
+            return {pf::ERROR_WRITE_FAULT, *hostFolders.begin()};
+        return pf::DiskMoveSteps().Flush(hostFolders);
     }
     void Delete(const pf::CopiedFile& copied) override {
         log.push_back("delete " + copied.source);
@@ -66,7 +68,7 @@ TEST_F(DurableMovesTest, ABatchFullByCountIsFlushedThenDeleted) {
     EXPECT_TRUE(fs::exists(C("a3")));
     EXPECT_EQ(steps.folders.front(), (std::set<std::string>{D("dest").string()}));
 
-    EXPECT_EQ(moves.Complete(), 0u);
+    EXPECT_EQ(moves.Complete().error, 0u);
     EXPECT_EQ(steps.log,
               (Log{"flush", R"(delete C:\a1)", R"(delete C:\a2)", "flush", R"(delete C:\a3)"}));
     EXPECT_FALSE(fs::exists(C("a3")));
@@ -99,7 +101,9 @@ TEST_F(DurableMovesTest, AFailedFlushLeavesTheSourcesWhereTheyAre) {
     steps.flushFails = true;
     pf::DurableMoves moves({100, 1 << 30}, steps);
     Moved(moves, "a");
-    EXPECT_EQ(moves.Complete(), pf::ERROR_WRITE_FAULT);
+    const pf::FlushResult failed = moves.Complete();
+    EXPECT_EQ(failed.error, pf::ERROR_WRITE_FAULT);
+    EXPECT_EQ(failed.folder, D("dest").string());
     EXPECT_EQ(steps.log, (Log{"flush"}));
     EXPECT_TRUE(fs::exists(C("a")));
     EXPECT_FALSE(moves.Awaits(R"(C:\a)")) << "it is no longer due";
@@ -116,8 +120,10 @@ TEST_F(DurableMovesTest, WhatIsPendingIsCompletedWhenTheMovesEnd) {
 
 // One flush for each file system; a folder that cannot be reached fails it.
 TEST_F(DurableMovesTest, TheDiskFlushesTheFileSystemsOfTheFolders) {
-    EXPECT_EQ(pf::DiskMoveSteps().Flush({C().string(), D("dest").string()}), 0u);
-    EXPECT_EQ(pf::DiskMoveSteps().Flush({(temp / "missing").string()}), pf::ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(pf::DiskMoveSteps().Flush({C().string(), D("dest").string()}).error, 0u);
+    const pf::FlushResult missing = pf::DiskMoveSteps().Flush({(temp / "missing").string()});
+    EXPECT_EQ(missing.error, pf::ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(missing.folder, (temp / "missing").string());
 }
 
 } // namespace

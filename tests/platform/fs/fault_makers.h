@@ -43,6 +43,49 @@ private:
     std::string whyNot_;
 };
 
+// A read-only view of `source` at `folder` (a bind mount), for the object's lifetime: a
+// medium that cannot be written, whatever the permissions of its files.
+class ReadOnlyView {
+public:
+    ReadOnlyView(const std::filesystem::path& source, const std::filesystem::path& folder);
+    ~ReadOnlyView();
+    ReadOnlyView(const ReadOnlyView&) = delete;
+    ReadOnlyView& operator=(const ReadOnlyView&) = delete;
+
+    bool Mounted() const { return mounted_; }
+    const std::string& WhyNot() const { return whyNot_; }
+
+private:
+    std::filesystem::path folder_;
+    bool mounted_ = false;
+    std::string whyNot_;
+};
+
+// A disk that takes every write and then fails to store it: an ext4 file system on a loop
+// device whose image lies on a tmpfs far smaller than the image. Writes go into memory as
+// on any disk; writing them back to the device fails, so a flush of the file system fails
+// with a genuine EIO. Mounted on `folder` for the object's lifetime (needs root, loop
+// devices and mkfs.ext4); the image's tmpfs is mounted on `imageFolder`.
+class FailingDisk {
+public:
+    FailingDisk(const std::filesystem::path& folder, const std::filesystem::path& imageFolder);
+    ~FailingDisk();
+    FailingDisk(const FailingDisk&) = delete;
+    FailingDisk& operator=(const FailingDisk&) = delete;
+
+    bool Mounted() const { return mounted_; }
+    const std::string& WhyNot() const { return whyNot_; }
+
+private:
+    bool MakeImage(const std::filesystem::path& image);
+    bool Mount(const std::filesystem::path& image);
+
+    std::filesystem::path folder_;
+    TmpfsMount imageDisk_;
+    bool mounted_ = false;
+    std::string whyNot_;
+};
+
 // Fills the file system of `folder` with a file named "filler" until no whole block is
 // left; returns the bytes written.
 uint64_t FillUp(const std::filesystem::path& folder);

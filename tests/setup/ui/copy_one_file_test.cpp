@@ -2,8 +2,10 @@
 #include "platform/fs/binary_file.h"
 #include "platform/fs/files.h"
 #include "setup/copy_one_file.h"
+#include "tests/platform/fs/fault_makers.h"
 #include "tests/setup/ui/installer_fixture.h"
 
+#include <QProcess>
 #include <functional>
 #include <utility>
 
@@ -41,6 +43,7 @@ protected:
     CopyOneFileTest() {
         pumps = 0;
         cancelTarget = &state;
+        state.SetupDir = "P:\\";
         std::filesystem::create_directories(OnC("dest"));
     }
 
@@ -240,6 +243,7 @@ TEST_F(CopyOneFileTest, AFullDiskStopsTheCopyWithTheBlocksWrittenSoFar) {
     WritePackageFile("big.bin", Bytes(kSize));
     for (const char* source : {R"(S:\big.bin)", R"(P:\big.bin)"}) {
         SCOPED_TRACE(source);
+        state.SetupDir = std::string(source, 3);
         state.CopyAborted = false;
         dialogs.Expect(MsgDlgType::Warning,
                        R"(Error (112) Destination Full, Could Not Write: T:\big.bin)",
@@ -256,9 +260,79 @@ TEST_F(CopyOneFileTest, AFullDiskStopsTheCopyWithTheBlocksWrittenSoFar) {
     }
 }
 
+// The list comes from outside: a source name that leads out of the package folder, by ".."
+// or through a link, is refused as a file that may not be opened, and what it names is left
+// as it is. A link that stays inside the package is followed.
+TEST_F(CopyOneFileTest, ASourceThatLeadsOutOfThePackageIsRefused) {
+    state.SetupDir = R"(P:\pkg\)";
+    std::filesystem::create_directories(PackageFile("pkg"));
+    std::filesystem::create_directories(PackageFile("elsewhere"));
+    testing_support::WriteFile(PackageFile("outside.txt"), "outside");
+    testing_support::WriteFile(PackageFile("elsewhere/outside.txt"), "outside");
+    ASSERT_TRUE(fs::SetFileAttributes(R"(P:\outside.txt)", fs::FILE_ATTRIBUTE_HIDDEN));
+    std::filesystem::create_directory_symlink(PackageFile("elsewhere"), PackageFile("pkg/out"));
+    std::filesystem::create_symlink(PackageFile("outside.txt"), PackageFile("pkg/link.txt"));
+    for (const char* name : {R"(..\outside.txt)", R"(out\outside.txt)", "link.txt"}) {
+        SCOPED_TRACE(name);
+        const std::string source = std::string(R"(P:\pkg\)") + name;
+        dialogs.Expect(MsgDlgType::Warning, "Error (5) Could Not Open File: " + source,
+                       ModalResult::Ignore);
+
+        EXPECT_FALSE(Copy(source, R"(C:\dest\stolen.txt)"));
+        EXPECT_FALSE(state.CopyAborted);
+        EXPECT_EQ(pumps, 0);
+        EXPECT_FALSE(std::filesystem::exists(OnC("dest/stolen.txt")));
+    }
+    EXPECT_EQ(ContentOf(PackageFile("outside.txt")), "outside");
+    EXPECT_EQ(fs::GetFileAttributes(R"(P:\outside.txt)"), fs::FILE_ATTRIBUTE_HIDDEN);
+    EXPECT_EQ(ContentOf(PackageFile("elsewhere/outside.txt")), "outside");
+
+    testing_support::WriteFile(PackageFile("pkg/a.txt"), "inside");
+    std::filesystem::create_symlink("a.txt", PackageFile("pkg/inlink.txt"));
+    EXPECT_TRUE(Copy(R"(P:\pkg\inlink.txt)", R"(C:\dest\a.txt)"));
+    EXPECT_EQ(ContentOf(OnC("dest/a.txt")), "inside");
+}
+
+// A source on a medium that cannot be written is opened for reading alone: the copy is made
+// and the source is to be kept.
+TEST_F(CopyOneFileTest, ASourceOnAReadOnlyMediumIsCopiedAndKept) {
+    WritePackageFile("a.bin", Bytes(30000));
+    fs_testing::ReadOnlyView readOnly(package, root / "ro");
+    if (!readOnly.Mounted())
+        GTEST_SKIP() << readOnly.WhyNot();
+    fs::ScopedDriveMap withRo("C=" + cDrive.string() + ";P=" + (root / "ro").string());
+    setup::FileCopier copier(state, CountingPump);
+
+    const auto copied = copier.CopyOneFile(R"(P:\a.bin)", R"(C:\dest\a.bin)");
+
+    ASSERT_TRUE(copied);
+    EXPECT_TRUE(copied->keepSource);
+    EXPECT_FALSE(state.CopyAborted);
+    EXPECT_EQ(ContentOf(OnC("dest/a.bin")), Bytes(30000));
+}
+
+// A program that is running cannot be replaced; as on Windows, the file is in use (32).
+TEST_F(CopyOneFileTest, ARunningProgramInTheTargetsPlaceIsInUse) {
+    WritePackageFile("prog", "new");
+    std::filesystem::copy_file("/bin/sleep", OnC("dest/prog"));
+    const auto programBytes = ContentOf(OnC("dest/prog"));
+    QProcess running;
+    running.start(QString::fromStdString(OnC("dest/prog").string()), {QStringLiteral("600")});
+    ASSERT_TRUE(running.waitForStarted());
+    dialogs.Expect(MsgDlgType::Warning, R"(Error (32) Could Not Create: C:\dest\prog)",
+                   ModalResult::Ok);
+
+    EXPECT_FALSE(Copy(R"(P:\prog)", R"(C:\dest\prog)"));
+    EXPECT_TRUE(state.CopyAborted);
+    running.kill();
+    running.waitForFinished();
+    EXPECT_EQ(ContentOf(OnC("dest/prog")), programBytes);
+}
+
 // Reading a process's own memory at address 0 fails with a genuine I/O error.
 TEST_F(CopyOneFileTest, AFailedReadOfTheSourceIsRaised) {
     fs::ScopedDriveMap withProc("C=" + cDrive.string() + ";Z=/");
+    state.SetupDir = R"(Z:\proc\self\)";
     setup::FileCopier copier(state, CountingPump);
     EXPECT_THROW(copier.CopyOneFile(R"(Z:\proc\self\mem)", R"(C:\dest\mem)"), plat::EInOutError);
     EXPECT_FALSE(state.CopyAborted);

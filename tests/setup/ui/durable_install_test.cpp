@@ -9,6 +9,9 @@
 
 #include <QProcess>
 #include <QStringList>
+#include <cerrno>
+#include <cstring>
+#include <sys/mount.h>
 
 namespace setup_test {
 namespace {
@@ -21,7 +24,7 @@ using plat::MsgDlgType;
 // The disk's own steps, each written down first.
 class RecordedSteps : public fs::MoveSteps {
 public:
-    uint32_t Flush(const std::set<std::string>& hostFolders) override {
+    fs::FlushResult Flush(const std::set<std::string>& hostFolders) override {
         log.push_back("flush");
         return fs::DiskMoveSteps().Flush(hostFolders);
     }
@@ -124,15 +127,12 @@ TEST_F(DurableInstallTest, ARunEndedEarlyStillCompletesItsBatch) {
     const Case cases[] = {
         {"Cancel", "big.bin,big.bin,0,0"},
         {"a target that cannot be created", "big.bin,big.bin,0,3C:\\Missing"},
-        {"a source that cannot be read", "mem,mem,0,0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
         WriteList("2", {"a.txt,a.txt,0,0", c.secondEntry});
         WritePackageFile("a.txt", "a");
         WritePackageFile("big.bin", Blocks(3));
-        std::filesystem::remove(PackageFile("mem"));
-        std::filesystem::create_symlink("/proc/self/mem", PackageFile("mem"));
         steps.log.clear();
         // The pass before big.bin's first block, after a.txt's two.
         pumpsBeforeCancel = std::string(c.how) == "Cancel" ? 3 : -1;
@@ -140,16 +140,52 @@ TEST_F(DurableInstallTest, ARunEndedEarlyStillCompletesItsBatch) {
             dialogs.Expect(MsgDlgType::Warning, R"(Error (3) Could Not Create: C:\Missing\big.bin)",
                            ModalResult::Ok);
 
-        if (c.secondEntry.starts_with("mem"))
-            EXPECT_THROW(Run(100, CancellingPump), plat::EInOutError);
-        else
-            Run(100, CancellingPump);
+        Run(100, CancellingPump);
 
         EXPECT_EQ(steps.log, (Log{"flush", R"(delete P:\a.txt)"}));
         EXPECT_EQ(ContentOf(OnC("dest/a.txt")), "a");
-        EXPECT_TRUE(std::filesystem::is_symlink(PackageFile("mem")));
         EXPECT_EQ(ContentOf(PackageFile("big.bin")), Blocks(3));
     }
+}
+
+// A file of the package bound to another for the object's lifetime (a bind mount).
+class BoundFile {
+public:
+    BoundFile(const char* source, const std::filesystem::path& file) : file_(file) {
+        if (::mount(source, file.c_str(), nullptr, MS_BIND, nullptr) != 0)
+            whyNot_ = std::string("cannot bind a file (needs root): ") + std::strerror(errno);
+    }
+    ~BoundFile() {
+        if (whyNot_.empty())
+            ::umount2(file_.c_str(), MNT_DETACH);
+    }
+    BoundFile(const BoundFile&) = delete;
+    BoundFile& operator=(const BoundFile&) = delete;
+    const std::string& WhyNot() const { return whyNot_; }
+
+private:
+    std::filesystem::path file_;
+    std::string whyNot_;
+};
+
+// The same when a read of a source fails for real: the process's own memory read at
+// address 0 (EIO), bound onto a file of the package, since a link out of the package
+// would be refused before it is read.
+TEST_F(DurableInstallTest, ARunEndedByAFailedReadStillCompletesItsBatch) {
+    WriteList("2", {"a.txt,a.txt,0,0", "mem,mem,0,0"});
+    WritePackageFile("a.txt", "a");
+    WritePackageFile("mem", "");
+    pumpsBeforeCancel = -1;
+    {
+        BoundFile unreadable("/proc/self/mem", PackageFile("mem"));
+        if (!unreadable.WhyNot().empty())
+            GTEST_SKIP() << unreadable.WhyNot();
+
+        EXPECT_THROW(Run(100, CancellingPump), plat::EInOutError);
+    }
+    EXPECT_EQ(steps.log, (Log{"flush", R"(delete P:\a.txt)"}));
+    EXPECT_EQ(ContentOf(OnC("dest/a.txt")), "a");
+    EXPECT_TRUE(std::filesystem::exists(PackageFile("mem")));
 }
 
 // The install run in a process of its own, killed in the middle of a copy: every file is

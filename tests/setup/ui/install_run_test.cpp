@@ -1,8 +1,10 @@
 #include "platform/forms/application.h"
 #include "platform/fs/files.h"
+#include "platform/fs/folder_locks.h"
 #include "setup/backdrop_form.h"
 #include "setup/progress_form.h"
 #include "setup/wizard_form.h"
+#include "tests/platform/fs/fault_makers.h"
 #include "tests/platform/shell/lnkinfo_reader.h"
 #include "tests/setup/ui/installer_fixture.h"
 
@@ -107,6 +109,88 @@ TEST_F(InstallRunTest, AReadOnlySourceStaysAndItsCopyIsReadOnly) {
     EXPECT_EQ(ContentOf(Installed("ro.txt")), "kept");
     EXPECT_EQ(fs::GetFileAttributes(R"(C:\Program Files\Dravo\Tool\ro.txt)"),
               fs::FILE_ATTRIBUTE_READONLY);
+}
+
+// A package on a medium that cannot be written is installed by copying, and stays whole.
+TEST_F(InstallRunTest, APackageOnAReadOnlyMediumIsInstalledAndStays) {
+    WriteList("2", {"a.txt,a.txt,0,0", "b.bin,b.bin,0,0"});
+    WritePackageFile("a.txt", "a");
+    WritePackageFile("b.bin", Blocks(3));
+    fs_testing::ReadOnlyView readOnly(package, root / "ro");
+    if (!readOnly.Mounted())
+        GTEST_SKIP() << readOnly.WhyNot();
+    fs::ScopedDriveMap withRo("C=" + cDrive.string() + ";P=" + (root / "ro").string() + ";Z=/");
+    StartAtReadyPage();
+
+    ClickNext();
+
+    ExpectSuccessPage();
+    EXPECT_EQ(ContentOf(Installed("a.txt")), "a");
+    EXPECT_EQ(ContentOf(Installed("b.bin")), Blocks(3));
+    EXPECT_EQ(ContentOf(PackageFile("a.txt")), "a");
+    EXPECT_EQ(ContentOf(PackageFile("b.bin")), Blocks(3));
+}
+
+// While another install holds the package folder or the destination, Next on the ready page
+// says so and touches nothing; the page stays, and Next installs once the other is done.
+TEST_F(InstallRunTest, AnotherInstallRunningKeepsTheReadyPage) {
+    WriteList("1", {"a.txt,a.txt,0,0"});
+    WritePackageFile("a.txt", "a");
+    StartAtReadyPage();
+    const std::pair<std::filesystem::path, std::string> holders[] = {
+        {package, R"(P:\)"},
+        {Installed(""), R"(C:\Program Files\Dravo\Tool\)"},
+    };
+    for (const auto& [folder, name] : holders) {
+        SCOPED_TRACE(name);
+        fs::FolderLocks other;
+        ASSERT_EQ(other.Lock(fs::HostPath{folder.string()}), 0u);
+        dialogs.Expect(MsgDlgType::Warning, "Another Installation Is Running: " + name,
+                       ModalResult::Ok);
+
+        ClickNext();
+
+        EXPECT_EQ(Heading(), "Ready To Install!");
+        EXPECT_EQ(State().PageIndex, 2);
+        EXPECT_TRUE(Wizard().Button1->isEnabled());
+        EXPECT_FALSE(Progress().isVisible());
+        EXPECT_EQ(ContentOf(PackageFile("a.txt")), "a");
+        EXPECT_FALSE(std::filesystem::exists(Installed("a.txt")));
+    }
+
+    ClickNext();
+
+    ExpectSuccessPage();
+    EXPECT_EQ(ContentOf(Installed("a.txt")), "a");
+    EXPECT_FALSE(std::filesystem::exists(PackageFile("a.txt")));
+}
+
+// The flush is what makes the copies durable. One that fails (here the device under the
+// destination cannot store what the file system took) is a write that failed: the box
+// names the error, the failure page follows, and every source stays.
+TEST_F(InstallRunTest, AFailedFlushIsAFailedWriteAndTheSourcesStay) {
+    fs_testing::FailingDisk disk(root / "failing", root / "image");
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.WhyNot();
+    fs::ScopedDriveMap onFailing("C=" + (root / "failing").string() + ";P=" + package.string() +
+                                 ";Z=/");
+    std::filesystem::create_directories(root / "failing/Program Files/Dravo/Tool");
+    WriteList("2", {"big.bin,big.bin,0,0", "a.txt,a.txt,0,0"});
+    const std::string big(6 << 20, 'x');
+    WritePackageFile("big.bin", big);
+    WritePackageFile("a.txt", "a");
+    StartSetup();
+    WalkToReadyPage();
+    // The device fails its writes with EIO or, its image's disk being full, with ENOSPC:
+    // "Error (29) Could Not Write" or "Error (112) Destination Full, Could Not Write".
+    dialogs.ExpectContaining(MsgDlgType::Warning,
+                             R"(Could Not Write: C:\Program Files\Dravo\Tool\)", ModalResult::Ok);
+
+    ClickNext();
+
+    ExpectFailurePage();
+    EXPECT_EQ(ContentOf(PackageFile("big.bin")), big);
+    EXPECT_EQ(ContentOf(PackageFile("a.txt")), "a");
 }
 
 TEST_F(InstallRunTest, AMissingExplicitFolderFailsTheRunAndOkEnds) {
