@@ -2,6 +2,7 @@
 #include "pingtool/run_state.h"
 #include "pingtool/splash_form.h"
 #include "platform/forms/application.h"
+#include "platform/forms/display.h"
 #include "platform/fs/drives.h"
 
 #include <QApplication>
@@ -11,6 +12,11 @@
 int main(int argc, char** argv) {
     if (!plat::fs::CheckDriveMapVariable(std::cerr))
         return 2;
+    if (!plat::DisplayAvailable()) {
+        std::cerr << "hostprobe: no display to show its window on (DISPLAY is not set); "
+                     "hostprobe needs one\n";
+        return 2;
+    }
     QApplication app(argc, argv);
     pingtool::RunState state;
     try {

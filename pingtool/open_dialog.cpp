@@ -1,6 +1,7 @@
 #include "pingtool/open_dialog.h"
 
 #include "platform/forms/qtext.h"
+#include "platform/forms/window_order.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -43,7 +44,8 @@ QString QtNameFilter(const FileFilter& filter) {
 class QtOpenDialog : public OpenDialogBackend {
 public:
     std::optional<std::string> Execute(const OpenFileRequest& request) override {
-        QFileDialog dialog;
+        // Like every box, the chooser belongs to the window the user works in.
+        QFileDialog dialog(plat::WorkingWindow());
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setOption(QFileDialog::HideNameFilterDetails);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);

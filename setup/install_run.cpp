@@ -1,5 +1,6 @@
 #include "setup/install_run.h"
 
+#include "platform/base/text.h"
 #include "platform/forms/dialogs.h"
 #include "platform/fs/drives.h"
 #include "platform/fs/error_codes.h"
@@ -80,8 +81,13 @@ private:
         if (copied)
             progress_.FileInstalled(target);
         progress_.StepIt();
+        // The shortcut points into InstallDir whatever folder the entry names; the menu
+        // offers only a file that this run put there.
+        const bool installedThere =
+            copied && plat::SameText(target, state_.InstallDir + entry.TargetName);
         if (entry.ShortcutFlag == "1")
-            CreateShortcut(state_, progress_, entry.TargetName);
+            CreateShortcut(state_, progress_, entry.TargetName,
+                           installedThere ? MenuEntry::Written : MenuEntry::Omitted);
         progress_.StepIt();
         if (!state_.CopyAborted && copied)
             Flushed(moves_.SourceCopied(std::move(*copied)));

@@ -20,6 +20,11 @@ std::pair<std::string_view, std::string_view> SplitAtComma(std::string_view text
     return {text.substr(0, comma), text.substr(comma + 1)};
 }
 
+// Lists are written by hand, on Linux as often as not: an editor there ends lines with a
+// bare LF and may put a byte-order mark first. No line of a list holds an LF as text.
+constexpr plat::fs::TextFileRules kListRules{.bareLf = plat::fs::BareLf::EndsLine,
+                                             .byteOrderMark = plat::fs::ByteOrderMark::Skipped};
+
 } // namespace
 
 ListEntry ParseEntryLine(std::string_view line) {
@@ -64,7 +69,7 @@ int32_t ProgressMaximum(int32_t fileCount) {
 }
 
 bool ListFileReader::Open(const std::string& setupDir) {
-    file_.Assign(plat::fs::WindowsPath{setupDir + kListFileName});
+    file_.Assign(plat::fs::WindowsPath{setupDir + kListFileName}, kListRules);
     return file_.TryReset() == 0;
 }
 

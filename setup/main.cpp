@@ -1,5 +1,6 @@
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
+#include "platform/forms/display.h"
 #include "platform/fs/drives.h"
 #include "platform/fs/system_info.h"
 #include "setup/command_line.h"
@@ -17,6 +18,11 @@ int main(int argc, char** argv) {
     const setup::CommandLine command = setup::ParseCommandLine({argv + 1, argv + argc});
     if (command.mode != setup::CommandLine::Mode::Wizard)
         return setup::RunFromCommandLine(command, argc, argv);
+    if (!plat::DisplayAvailable()) {
+        std::cerr << "setup: no display to show the wizard on (DISPLAY is not set); "
+                     "setup --unattended installs without one\n";
+        return 2;
+    }
     QApplication app(argc, argv);
     auto programFolder = plat::fs::HostToWinPath(plat::fs::ProgramFolder());
     if (!programFolder) {

@@ -6,10 +6,6 @@
 #include "setup/progress_form.h"
 #include "setup/wizard_form.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-#include <QWindow>
-
 namespace setup {
 
 SetupProgram::SetupProgram(std::string programFolder) {
@@ -30,14 +26,7 @@ SetupProgram::SetupProgram(std::string programFolder) {
 SetupProgram::~SetupProgram() = default;
 
 void SetupProgram::ShowMainWindow() {
-    // Maximising keeps the backdrop's own size and place (488 × 265, centred) as the ones
-    // it is restored to. Without a window manager the request is never carried out, so the
-    // backdrop's window also asks for the whole screen itself. It asks through its native
-    // window: a widget whose geometry is set stops being maximised and forgets the geometry
-    // it would be restored to.
-    form1_->showMaximized();
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        form1_->windowHandle()->setGeometry(screen->geometry());
+    form1_->ShowMaximized();
 }
 
 } // namespace setup

@@ -62,7 +62,8 @@ std::string CreateStartMenuFolder(InstallerState& state, InstallProgress& progre
     return folder;
 }
 
-void CreateShortcut(InstallerState& state, InstallProgress& progress, const std::string& fileName) {
+void CreateShortcut(InstallerState& state, InstallProgress& progress, const std::string& fileName,
+                    MenuEntry menuEntry) {
     const std::string folder = CreateStartMenuFolder(state, progress);
     const plat::ShellLink link{state.InstallDir + fileName,
                                fs::ExtractFolderPart(state.InstallDir)};
@@ -73,7 +74,8 @@ void CreateShortcut(InstallerState& state, InstallProgress& progress, const std:
     // the run: the user simply finds no shortcut.
     if (host.error == fs::ERROR_SUCCESS)
         (void)plat::SaveShellLink(link, host.host);
-    CreateMenuEntry(state, fileName);
+    if (menuEntry == MenuEntry::Written)
+        CreateMenuEntry(state, fileName);
 }
 
 } // namespace setup

@@ -25,10 +25,16 @@ std::string StartMenuFolderFor(const std::string& windowsFolder, const std::stri
 // bar once whatever happened, and returns the folder.
 std::string CreateStartMenuFolder(InstallerState& state, InstallProgress& progress);
 
+// Whether the desktop's menu gets an entry beside a shortcut: only for a file that the run
+// installed where the shortcut points, since a menu entry, unlike a shortcut, is offered to
+// the user as something to start.
+enum class MenuEntry { Written, Omitted };
+
 // Writes the shortcut `fileName`.lnk in the Start Menu folder, pointing at InstallDir +
 // `fileName` with InstallDir's folder as working folder, replacing an older one. A
 // shortcut that cannot be written is not reported. The desktop's menu gets the same
-// entry (see CreateMenuEntry).
-void CreateShortcut(InstallerState& state, InstallProgress& progress, const std::string& fileName);
+// entry (see CreateMenuEntry) when `menuEntry` says so.
+void CreateShortcut(InstallerState& state, InstallProgress& progress, const std::string& fileName,
+                    MenuEntry menuEntry = MenuEntry::Written);
 
 } // namespace setup

@@ -2,8 +2,8 @@
 
 #include "platform/forms/application.h"
 #include "platform/forms/qtext.h"
+#include "platform/forms/window_order.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QMessageBox>
 #include <QPointer>
@@ -73,11 +73,15 @@ QMessageBox::Icon IconOf(MsgDlgType type) {
 class QtDialogBackend : public DialogBackend {
 public:
     ModalResult Show(const MessageBoxRequest& request) override {
-        // The box belongs to the window that was active, and hands the keyboard back to it
-        // when answered, so that a keyboard-only user goes on where they were.
-        QPointer<QWidget> owner = QApplication::activeWindow();
+        // The box belongs to the window the user works in, stands in front of it, and hands
+        // the keyboard back to it when answered, so that a keyboard-only user goes on where
+        // they were. In front of a window that stays on top, only a box that stays on top
+        // too can be seen.
+        QPointer<QWidget> owner = WorkingWindow();
         PlatformMessageBox box(IconOf(request.type), TitleOf(request.type), ToQ(request.text),
                                QMessageBox::NoButton, owner);
+        if (AnyWindowStaysOnTop(&box))
+            box.setWindowFlag(Qt::WindowStaysOnTopHint);
         // Box texts quote names and paths, which must never be read as markup.
         box.setTextFormat(Qt::PlainText);
         auto buttons = ButtonsOf(request.buttons);
@@ -87,8 +91,7 @@ public:
         box.setDefaultButton(static_cast<QPushButton*>(added.front().first));
         box.setEscapeButton(added.back().first);
         box.exec();
-        if (owner)
-            owner->activateWindow();
+        ReturnTo(owner);
         if (box.ClosedFromTitleBar())
             return ModalResult::None;
         for (auto [button, result] : added)

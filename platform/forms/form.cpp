@@ -4,12 +4,15 @@
 #include "platform/forms/connect.h"
 #include "platform/forms/key_roles.h"
 #include "platform/forms/qtext.h"
+#include "platform/forms/window_manager.h"
+#include "platform/forms/window_order.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMenuBar>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace plat {
 
@@ -36,6 +39,7 @@ Form::Form(QWidget* parent) : QWidget(parent, Qt::Window), client_(new QWidget(t
     layout->setSpacing(0);
     layout->addWidget(client_);
     InstallKeyRoles();
+    TrackActiveWindows();
     focusWatch_ = Connect(qApp, &QApplication::focusChanged, this,
                           [this](QWidget* old, QWidget* now) { FocusChanged(old, now); });
 }
@@ -107,14 +111,52 @@ void Form::CenterOnScreen() {
     move(area.center() - QPoint(size.width() / 2, size.height() / 2));
 }
 
+void Form::ShowMaximized() {
+    showMaximized();
+    if (WindowManagerRunning())
+        return;
+    // Through the native window: a widget whose geometry is set stops being maximised and
+    // forgets the geometry it would be restored to.
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        windowHandle()->setGeometry(screen->geometry());
+}
+
 void Form::SetExitHandler(QWidget* control, std::function<void()> handler) {
     exitHandlers_[control] = std::move(handler);
 }
 
+// The show event comes before the window system is asked to map the window, so the owner
+// set here is known to the window manager when the window appears.
 void Form::showEvent(QShowEvent* event) {
+    if (!event->spontaneous())
+        TakeOwner();
     QWidget::showEvent(event);
     if (OnShow && !event->spontaneous())
         RunHandler(OnShow);
+}
+
+void Form::TakeOwner() {
+    owner_ = Application::MainForm() == this ? nullptr : WorkingWindow(this);
+    if (QWindow* window = windowHandle())
+        window->setTransientParent(owner_ ? owner_->windowHandle() : nullptr);
+}
+
+void Form::setVisible(bool visible) {
+    const bool appearing = visible && !isVisible();
+    QWidget::setVisible(visible);
+    if (appearing && owner_ && isVisible())
+        TellOwner(*this, *owner_->window());
+}
+
+void Form::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (event->spontaneous())
+        return;
+    // Only the window the user works in hands the keyboard on; one hidden behind the
+    // user's back leaves it where it is.
+    if (WasLastActive(this))
+        ReturnTo(owner_);
+    owner_ = nullptr;
 }
 
 void Form::closeEvent(QCloseEvent* event) {

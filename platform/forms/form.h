@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <map>
@@ -20,7 +21,9 @@ enum class BorderStyle {
 // The base of every window: a top-level widget whose client area has an exact size,
 // with controls placed at pixel positions, default and cancel buttons, exit handlers
 // that run when the focus moves to another control of the same window, and the show
-// and close-query events.
+// and close-query events. A window other than the main one belongs, while it is shown, to
+// the window the user worked in when it appeared: it stands in front of that window, and
+// when it goes away, that window has the keyboard again.
 class Form : public QWidget {
     Q_OBJECT
 public:
@@ -31,12 +34,18 @@ public:
     QWidget* Client() const { return client_; }
     QMenuBar* Menu();
 
+    void setVisible(bool visible) override;
+
     void SetCaption(const std::string& caption);
     void SetClientSize(int width, int height);
     void SetBorderStyle(BorderStyle style);
     void SetStayOnTop(bool onTop);
     void SetFormFont(const char* family, int points);
     void CenterOnScreen();
+    // Shows the window maximised, keeping its own size and place as the ones it is
+    // restored to. Where no window manager carries that out (a bare X server), the window
+    // also asks for the whole screen itself.
+    void ShowMaximized();
 
     // Enter presses `button` wherever the focus is, except on another button (which
     // Enter presses itself) and in a multi-line text box.
@@ -56,10 +65,12 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void FocusChanged(QWidget* old, QWidget* now);
+    void TakeOwner();
 
     QWidget* client_;
     QMenuBar* menu_ = nullptr;
@@ -67,6 +78,7 @@ private:
     QPushButton* cancelButton_ = nullptr;
     std::map<QWidget*, std::function<void()>> exitHandlers_;
     QMetaObject::Connection focusWatch_;
+    QPointer<QWidget> owner_;
 };
 
 // Places `widget` at the given position and size within its parent.

@@ -4,12 +4,15 @@
 #include "platform/fs/error_codes.h"
 
 #include <algorithm>
+#include <string_view>
+#include <utility>
 
 namespace plat::fs {
 namespace {
 
 constexpr size_t kBufferSize = 16384;
 constexpr char kCtrlZ = 26;
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 // The platform's codes for a text file used in the wrong state.
 constexpr uint32_t kFileNotOpen = 103;
 constexpr uint32_t kNotOpenForInput = 104;
@@ -38,6 +41,7 @@ uint32_t TextFile::OpenAs(Mode mode, FileAccess access, FileCreation creation) {
     buffer_.clear();
     position_ = 0;
     ended_ = false;
+    atStart_ = true;
     openError_ = file_.Open(path_, access, FileShare::ReadWrite, creation, rules_.kind);
     if (openError_ == ERROR_SUCCESS)
         mode_ = mode;
@@ -69,7 +73,15 @@ uint32_t TextFile::Refill() {
     buffer_.resize(got.count);
     if (got.error == ERROR_SUCCESS && got.count == 0)
         ended_ = true;
-    return got.error;
+    if (got.error != ERROR_SUCCESS || !std::exchange(atStart_, false))
+        return got.error;
+    if (rules_.byteOrderMark == ByteOrderMark::Skipped && buffer_.starts_with(kUtf8ByteOrderMark)) {
+        position_ = kUtf8ByteOrderMark.size();
+        // A file that holds the mark alone ends right after it.
+        if (position_ == buffer_.size())
+            return Refill();
+    }
+    return ERROR_SUCCESS;
 }
 
 uint32_t TextFile::TryReadLn(std::string& line) {

@@ -12,10 +12,16 @@ enum class BareLf {
     EndsLine, // for files whose lines never hold an LF: one written on Linux still reads
 };
 
+enum class ByteOrderMark {
+    Text,    // the platform's rule
+    Skipped, // a UTF-8 mark at the very start of the file, as editors write one, is no text
+};
+
 // Where an owner departs from the platform's rules for its file.
 struct TextFileRules {
     BareLf bareLf = BareLf::Text;
     FileKind kind = FileKind::Any; // what the openings accept
+    ByteOrderMark byteOrderMark = ByteOrderMark::Text;
 };
 
 // A text file read and written line by line. Reading: a CR ends a line and an LF right
@@ -82,6 +88,8 @@ private:
     std::string buffer_;
     size_t position_ = 0;
     bool ended_ = false;
+    // Nothing has been read since the file was opened.
+    bool atStart_ = false;
 };
 
 } // namespace plat::fs

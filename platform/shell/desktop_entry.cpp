@@ -1,38 +1,20 @@
 #include "platform/shell/desktop_entry.h"
 
+#include "platform/base/shown_text.h"
 #include "platform/fs/data_home.h"
 #include "platform/shell/replace_file.h"
 
-#include <QByteArrayView>
-#include <QString>
-#include <QStringDecoder>
 #include <algorithm>
 #include <cerrno>
 
 namespace plat {
 namespace {
 
-bool IsUtf8(std::string_view text) {
-    // Stateless: a sequence cut off at the end is an error, not the start of more text.
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString decoded =
-        decoder.decode(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
-    return !decoder.hasError();
-}
-
 bool HasControlCharacter(std::string_view text) {
     return std::any_of(text.begin(), text.end(), [](char c) {
         const auto code = static_cast<unsigned char>(c);
         return code < 0x20 || code == 0x7F;
     });
-}
-
-std::error_code CheckValue(std::string_view value) {
-    if (!IsUtf8(value))
-        return std::make_error_code(std::errc::illegal_byte_sequence);
-    if (HasControlCharacter(value))
-        return std::make_error_code(std::errc::invalid_argument);
-    return {};
 }
 
 // A value as a line of the file holds it: a backslash doubled, and a blank at either end
@@ -65,6 +47,37 @@ std::string QuoteExecArgument(std::string_view argument) {
         quoted += c;
     }
     return quoted + '"';
+}
+
+// A path as printf's %b turns it back into its bytes: a backslash doubled, and every byte
+// outside ASCII as an octal escape, so that the line holds ASCII whatever code page the
+// path's names were written in.
+std::string PrintfEscaped(std::string_view path) {
+    std::string escaped;
+    for (char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\\')
+            escaped += "\\\\";
+        else if (byte >= 0x80)
+            escaped += {'\\', '0', char('0' + (byte >> 6)), char('0' + ((byte >> 3) & 7)),
+                        char('0' + (byte & 7))};
+        else
+            escaped += c;
+    }
+    return escaped;
+}
+
+// The command that starts `target` in `folder`. GLib looks up the first word of the line
+// as it is written, before "%%" becomes "%", so a program whose path holds a percent sign
+// could never start if it came first; and the desktop file is UTF-8, which a path in
+// another code page is not. So the first word is the shell, which enters the folder and
+// starts the program from the two paths it is given in printf's escapes.
+std::string ExecLine(std::string_view target, std::string_view folder) {
+    static constexpr std::string_view kStart =
+        R"sh(cd "$(printf '%b' "$1")" && exec "$(printf '%b' "$2")")sh";
+    return "/bin/sh -c " + QuoteExecArgument(kStart) + " sh " +
+           QuoteExecArgument(PrintfEscaped(folder)) + " " +
+           QuoteExecArgument(PrintfEscaped(target));
 }
 
 bool IsUnreservedInUrl(char c) {
@@ -117,21 +130,22 @@ DesktopEntry::Kind KindOfTarget(const std::filesystem::path& target) {
 
 DesktopEntryText EncodeDesktopEntry(const DesktopEntry& entry) {
     for (const std::string* value : {&entry.name, &entry.target, &entry.workingFolder, &entry.icon})
-        if (std::error_code error = CheckValue(*value))
-            return {error, {}};
+        if (HasControlCharacter(*value))
+            return {std::make_error_code(std::errc::invalid_argument), {}};
     const bool application = entry.kind == DesktopEntry::Kind::Application;
     std::string text = "[Desktop Entry]\n";
     text += Line("Type", application ? "Application" : "Link");
     text += Line("Version", "1.4");
-    text += Line("Name", EscapeValue(entry.name));
+    text += Line("Name", EscapeValue(ShownAsUtf8(entry.name)));
     if (application) {
-        text += Line("Exec", EscapeValue(QuoteExecArgument(entry.target)));
-        text += Line("Path", EscapeValue(entry.workingFolder));
+        text += Line("Exec", EscapeValue(ExecLine(entry.target, entry.workingFolder)));
         text += Line("Terminal", "false");
     } else {
         text += Line("URL", FileUrl(entry.target));
     }
-    if (!entry.icon.empty())
+    // An icon is named by its path alone, which the file can hold only in UTF-8; the entry
+    // does without one it cannot name.
+    if (!entry.icon.empty() && IsUtf8(entry.icon))
         text += Line("Icon", EscapeValue(entry.icon));
     return {{}, text};
 }

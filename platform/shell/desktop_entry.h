@@ -17,7 +17,7 @@ struct DesktopEntry {
     Kind kind = Kind::Application;
     std::string name; // the menu's text
     std::string target;
-    std::string workingFolder; // used by an application only
+    std::string workingFolder; // where an application starts
     std::string icon;          // an icon file, or empty for none
 };
 
@@ -25,8 +25,10 @@ struct DesktopEntry {
 // document, or a file that is not there.
 DesktopEntry::Kind KindOfTarget(const std::filesystem::path& target);
 
-// The text of the entry's file, in UTF-8. `error` is set instead when a value cannot be
-// written into one: EILSEQ for a value that is not UTF-8, EINVAL for a control character.
+// The text of the entry's file, in UTF-8. The name is written as the programs show it
+// (bytes that are not UTF-8 as their Windows-1252 characters); paths keep their bytes
+// whatever their code page, except an icon's, which is left out when it is not UTF-8.
+// `error` is set instead, to EINVAL, when a value holds a control character.
 struct DesktopEntryText {
     std::error_code error;
     std::string text;

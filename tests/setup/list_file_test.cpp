@@ -115,7 +115,7 @@ TEST_F(ListFile, HeadAtStartUp) {
         {"empty lines above the product", "\r\n;c\r\n\r\nProd\r\n2\r\n100\r\n", "Prod", 100},
         {"semicolon after the product", "Prod\r\n;second\r\n;3\r\n", "Prod", 0},
         {"product taken whole", "  Tool , x \r\n\r\n42", "  Tool , x ", 42},
-        {"bare LF stays in the line", "Pro\nduct\r\nx\r\n7", "Pro\nduct", 7},
+        {"bare LF ends a line", "Pro\nduct\r\nx\r\n7", "Pro", 0},
         {"CR alone ends lines", "P\rx\r8\r", "P", 8},
         {"Ctrl-Z ends the file",
          "P\r\nx\r\n\x1a"
@@ -233,6 +233,50 @@ TEST_F(ListFile, NothingAfterTheCountLineMeansNoEntries) {
         reader.ReadHead();
         EXPECT_EQ(reader.ReadCount(), 3);
         EXPECT_TRUE(reader.AtEnd());
+    }
+}
+
+// A list written on Linux ends its lines with a bare LF, and may start with a UTF-8
+// byte-order mark; either way it reads as the same list, head, count and entries.
+TEST_F(ListFile, ListsWrittenOnLinuxReadAlike) {
+    const std::string bom = "\xEF\xBB\xBF";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string product;
+    };
+    const Case cases[] = {
+        {"CR LF", "Prod\r\nv2\r\n1.5E3\r\n2\r\na.exe,b.exe,1,0\r\nc,d,0,2\r\n", "Prod"},
+        {"LF", "Prod\nv2\n1.5E3\n2\na.exe,b.exe,1,0\nc,d,0,2\n", "Prod"},
+        {"mixed", "Prod\nv2\r\n1.5E3\r2\na.exe,b.exe,1,0\r\nc,d,0,2", "Prod"},
+        {"mark and CR LF", bom + "Prod\r\nv2\r\n1.5E3\r\n2\r\na.exe,b.exe,1,0\r\nc,d,0,2\r\n",
+         "Prod"},
+        {"mark and LF", bom + "Prod\nv2\n1.5E3\n2\na.exe,b.exe,1,0\nc,d,0,2\n", "Prod"},
+        {"mark before a comment", bom + ";c\nProd\nv2\n1.5E3\n2\na.exe,b.exe,1,0\nc,d,0,2\n",
+         "Prod"},
+        {"mark inside the text stays", "Pr" + bom + "od\nv2\n1.5E3\n2\na.exe,b.exe,1,0\nc,d,0,2\n",
+         "Pr" + bom + "od"},
+        {"only the first mark goes", bom + bom + "Prod\nv2\n1.5E3\n2\na.exe,b.exe,1,0\nc,d,0,2\n",
+         bom + "Prod"},
+    };
+    const std::vector<ListEntry> entries = {{"a.exe", "b.exe", "1", "0"}, {"c", "d", "0", "2"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write(c.bytes);
+        auto head = setup::ReadListHead(setupDir);
+        ASSERT_TRUE(head.has_value());
+        EXPECT_EQ(head->ProductName, c.product);
+        EXPECT_DOUBLE_EQ(head->RequiredBytes, 1500);
+        setup::ListFileReader reader;
+        ASSERT_TRUE(reader.Open(setupDir));
+        EXPECT_EQ(reader.ReadHead().ProductName, c.product);
+        EXPECT_EQ(reader.ReadCount(), 2);
+        std::vector<ListEntry> read;
+        for (const EntryLine& line : ReadEntries(reader))
+            if (line.kind != EntryLine::Kind::Empty)
+                read.push_back(line.entry);
+        EXPECT_EQ(read, entries);
+        reader.Close();
     }
 }
 

@@ -91,6 +91,34 @@ TEST_F(MappedDrives, LineRulesWhereABareLfEndsALine) {
     }
 }
 
+// An owner that skips a byte-order mark skips it only at the very start of the file.
+TEST_F(MappedDrives, ByteOrderMarkSkippedAtTheStartOnly) {
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::pair<std::string, Lines> cases[] = {
+        {bom + "a\r\nb", {"a", "b"}},   {bom, {}},
+        {bom + "\r\n", {""}},           {"a\r\n" + bom + "b", {"a", bom + "b"}},
+        {bom + bom + "a", {bom + "a"}}, {"\xEF\xBB", {"\xEF\xBB"}},
+        {"\xEF\xBBx", {"\xEF\xBBx"}},
+    };
+    for (const auto& [bytes, lines] : cases) {
+        SCOPED_TRACE(testing::PrintToString(bytes));
+        testing_support::WriteFile(C("list.txt"), bytes);
+        pf::TextFile file(pf::WindowsPath{"C:\\LIST.TXT"},
+                          {.byteOrderMark = pf::ByteOrderMark::Skipped});
+        file.Reset();
+        EXPECT_EQ(ReadAll(file), lines);
+        file.Close();
+        // Opened again, the file starts again.
+        file.Reset();
+        EXPECT_EQ(ReadAll(file), lines);
+        file.Close();
+    }
+    testing_support::WriteFile(C("list.txt"), bom + "a");
+    pf::TextFile plain(pf::WindowsPath{"C:\\LIST.TXT"});
+    plain.Reset();
+    EXPECT_EQ(plain.ReadLn(), bom + "a") << "the platform's rule keeps it as text";
+}
+
 // A FIFO would block an open until its other end came; a file that takes only regular
 // files refuses it at once, for reading and for writing.
 TEST_F(MappedDrives, OnlyRegularFilesOpenWhereAsked) {

@@ -4,9 +4,7 @@
 #include "tests/platform/shell/desktop_file_tools.h"
 #include "tests/support/temp_dir.h"
 
-#include <chrono>
 #include <gtest/gtest.h>
-#include <thread>
 
 namespace {
 
@@ -33,18 +31,6 @@ void SaveAndValidate(const DesktopEntry& entry, const fs::path& file) {
     EXPECT_EQ(validation->output, "");
 }
 
-// Waits up to ten seconds for a program started elsewhere to write `file` whole.
-std::string AwaitFile(const fs::path& file) {
-    for (int tries = 0; tries < 200; ++tries) {
-        const std::string content =
-            fs::exists(file) ? testing_support::ReadFile(file) : std::string();
-        if (content.ends_with("\n"))
-            return content;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return {};
-}
-
 class DesktopEntryTest : public ::testing::Test {
 protected:
     fs::path Applications() const { return root / "share/applications"; }
@@ -64,31 +50,29 @@ protected:
     testing_support::TempDir root;
 };
 
-TEST_F(DesktopEntryTest, ExecAndPathAreQuotedSoThatTheProgramStartsInItsFolder) {
-    struct Case {
-        std::string folder;
-        std::string execFolder; // as the Exec line writes it, value escaping included
-        std::string pathFolder; // as the Path line writes it
-        bool gioCanStart = true;
-    };
-    const Case cases[] = {
-        {"plain", "plain", "plain"},
-        {"with blanks", "with blanks", "with blanks"},
-        {"Café Ünïcode ☃", "Café Ünïcode ☃", "Café Ünïcode ☃"},
-        {"a$b", R"(a\\$b)", "a$b"},
-        {R"(back\slash)", R"(back\\\\slash)", R"(back\\slash)"},
-        {R"(quote"d)", R"(quote\\"d)", R"(quote"d)"},
-        {"back`tick", R"(back\\`tick)", "back`tick"},
-        {"it's;&|<>~*?#()", "it's;&|<>~*?#()", "it's;&|<>~*?#()"},
-        // GLib looks the program up before it turns %% back into %, so it cannot start
-        // one whose path holds a percent sign; the line is still the one to write.
-        {"per%cent", "per%%cent", "per%cent", false},
+// Every folder name that can be written (Windows forbids only a few characters, and names
+// from a list may be in Windows-1252) gives an entry that validates and that GLib starts,
+// in its folder.
+TEST_F(DesktopEntryTest, EveryProgramPathStartsInItsFolderWithGio) {
+    const std::string folders[] = {
+        "plain",
+        "with blanks",
+        "Café Ünïcode ☃",
+        "Caf\xE9 in Windows-1252 \x80\x9F\xFF",
+        "per%cent and %f and %%",
+        "a$b $HOME ${x}",
+        R"(back\slash\ and \\ two and \0351)",
+        R"(quote"d)",
+        "back`tick`",
+        "it's;&|<>~*?#()!=[]{}",
+        " lead and trail ",
+        "-dash",
     };
     const fs::path report = root / "report";
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.folder);
+    for (const auto& folder : folders) {
+        SCOPED_TRACE(testing::PrintToString(folder));
         fs::remove(report);
-        const fs::path program = MakeProgram(c.folder, report);
+        const fs::path program = MakeProgram(folder, report);
         const fs::path file = Applications() / "dravo-tool-run.desktop";
         const DesktopEntry entry{DesktopEntry::Kind::Application, "Run", program.string(),
                                  program.parent_path().string(), ""};
@@ -96,18 +80,28 @@ TEST_F(DesktopEntryTest, ExecAndPathAreQuotedSoThatTheProgramStartsInItsFolder) 
         SaveAndValidate(entry, file);
 
         const std::string text = testing_support::ReadFile(file);
-        EXPECT_EQ(LineOf(text, "Exec"),
-                  "Exec=\"" + root.Path().string() + "/" + c.execFolder + "/run me\"");
-        EXPECT_EQ(LineOf(text, "Path"), "Path=" + root.Path().string() + "/" + c.pathFolder);
         EXPECT_EQ(LineOf(text, "Type"), "Type=Application");
-        if (!c.gioCanStart)
-            continue;
+        EXPECT_TRUE(LineOf(text, "Exec").starts_with("Exec=/bin/sh -c ")) << text;
         if (!testing_support::GioInstalled())
             GTEST_SKIP() << "gio (libglib2.0-bin) is not installed";
-        ASSERT_EQ(testing_support::LaunchWithGio(file), 0);
-        EXPECT_EQ(AwaitFile(report),
+        ASSERT_EQ(testing_support::LaunchWithGio(file), 0) << text;
+        EXPECT_EQ(testing_support::AwaitLines(report),
                   program.string() + "|" + program.parent_path().string() + "\n");
     }
+}
+
+// The menu shows the name as the installer shows it; the paths keep their bytes.
+TEST_F(DesktopEntryTest, Windows1252NamesAreShownAsTheyAreInTheWizard) {
+    const fs::path file = Applications() / "dravo-caf_e9-x.desktop";
+    const DesktopEntry entry{DesktopEntry::Kind::Link, "Caf\xE9 \x80 Tool", "/opt/Caf\xE9/t",
+                             "/opt", "/opt/Caf\xE9/t.png"};
+
+    SaveAndValidate(entry, file);
+
+    const std::string text = testing_support::ReadFile(file);
+    EXPECT_EQ(LineOf(text, "Name"), "Name=Café € Tool");
+    EXPECT_EQ(LineOf(text, "URL"), "URL=file:///opt/Caf%E9/t");
+    EXPECT_EQ(LineOf(text, "Icon"), "") << "an icon is named in UTF-8 or not at all";
 }
 
 TEST_F(DesktopEntryTest, ADocumentIsALinkToItsFileUrl) {
@@ -123,7 +117,6 @@ TEST_F(DesktopEntryTest, ADocumentIsALinkToItsFileUrl) {
               "URL=file:///opt/Program%20Files/Caf%C3%A9/Read%20Me%20%281%29%25.txt");
     EXPECT_EQ(LineOf(text, "Name"), "Name=Read Me.txt");
     EXPECT_EQ(LineOf(text, "Exec"), "");
-    EXPECT_EQ(LineOf(text, "Path"), "");
 }
 
 TEST_F(DesktopEntryTest, NameAndIconKeepTheirBlanksAndBackslashes) {
@@ -150,12 +143,6 @@ TEST_F(DesktopEntryTest, ValuesThatNoEntryCanHoldAreRefusedAndNothingIsWritten) 
         std::errc error;
     };
     const Case cases[] = {
-        {"a name that is not UTF-8",
-         {DesktopEntry::Kind::Link, "Caf\xE9", "/opt/t", "/opt", ""},
-         std::errc::illegal_byte_sequence},
-        {"a program path that is not UTF-8",
-         {DesktopEntry::Kind::Application, "Tool", "/opt/caf\xE9/t", "/opt", ""},
-         std::errc::illegal_byte_sequence},
         {"a line break in the folder",
          {DesktopEntry::Kind::Application, "Tool", "/opt/t", "/op\nt", ""},
          std::errc::invalid_argument},

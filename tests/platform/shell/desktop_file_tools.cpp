@@ -2,6 +2,10 @@
 
 #include <QProcess>
 #include <QStandardPaths>
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <thread>
 
 namespace testing_support {
 namespace {
@@ -37,6 +41,18 @@ int LaunchWithGio(const std::filesystem::path& file) {
                   {QStringLiteral("launch"), QString::fromStdString(file.string())});
     process.waitForFinished(30000);
     return ExitCodeOf(process);
+}
+
+std::string AwaitLines(const std::filesystem::path& file) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < limit) {
+        std::ifstream in(file, std::ios::binary);
+        const std::string content{std::istreambuf_iterator<char>(in), {}};
+        if (content.ends_with("\n"))
+            return content;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return {};
 }
 
 } // namespace testing_support

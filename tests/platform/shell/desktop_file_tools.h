@@ -22,4 +22,8 @@ bool GioInstalled();
 // exit code (-1 when it did not run to its end).
 int LaunchWithGio(const std::filesystem::path& file);
 
+// Waits for a program started elsewhere to write `file` whole (up to its final line end),
+// and gives its text; empty when that did not happen within half a minute.
+std::string AwaitLines(const std::filesystem::path& file);
+
 } // namespace testing_support

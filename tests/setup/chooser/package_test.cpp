@@ -123,12 +123,10 @@ TEST_F(PackageTest, AnUnattendedInstallGivesHostprobeAMenuEntryWithItsIcon) {
                                  "Type=Application\n"
                                  "Version=1.4\n"
                                  "Name=hostprobe\n"
-                                 "Exec=\"" +
-                                 installed +
+                                 R"(Exec=/bin/sh -c "cd \\"\\$(printf '%%b' \\"\\$1\\")\\" && )"
+                                 R"(exec \\"\\$(printf '%%b' \\"\\$2\\")\\"" sh ")" +
+                                 installed + "\" \"" + installed +
                                  "/hostprobe\"\n"
-                                 "Path=" +
-                                 installed +
-                                 "\n"
                                  "Terminal=false\n"
                                  "Icon=" +
                                  installed + "/hostprobe.png\n";

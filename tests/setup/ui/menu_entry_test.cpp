@@ -60,8 +60,14 @@ protected:
     static constexpr const char* kReadmeEntry = "dravo-tool-read_20me.txt.desktop";
 };
 
+// A program that writes how it was started (its path and working folder) into `report`.
+std::string ReportingProgram(const stdfs::path& report) {
+    return "#!/bin/sh\nprintf '%s|%s\\n' \"$0\" \"$PWD\" > '" + report.string() + "'\n";
+}
+
 TEST_F(MenuEntryTest, EachShortcutGetsAnEntryThatStartsOrOpensItsFile) {
-    WritePackage("#!/bin/sh\n");
+    const stdfs::path report = root / "report";
+    WritePackage(ReportingProgram(report));
 
     Install();
 
@@ -78,9 +84,12 @@ TEST_F(MenuEntryTest, EachShortcutGetsAnEntryThatStartsOrOpensItsFile) {
     const std::string programEntry = Entry(kProgramEntry);
     EXPECT_EQ(LineOf(programEntry, "Type"), "Type=Application");
     EXPECT_EQ(LineOf(programEntry, "Name"), "Name=Tool.exe");
-    EXPECT_EQ(LineOf(programEntry, "Exec"), "Exec=\"" + InstallFolder() + "/Tool.exe\"");
-    EXPECT_EQ(LineOf(programEntry, "Path"), "Path=" + InstallFolder());
     EXPECT_EQ(LineOf(programEntry, "Icon"), "Icon=" + InstallFolder() + "/Tool.png");
+    if (testing_support::GioInstalled()) {
+        ASSERT_EQ(testing_support::LaunchWithGio(Applications() / kProgramEntry), 0);
+        EXPECT_EQ(testing_support::AwaitLines(report),
+                  InstallFolder() + "/Tool.exe|" + InstallFolder() + "\n");
+    }
     const std::string readmeEntry = Entry(kReadmeEntry);
     EXPECT_EQ(LineOf(readmeEntry, "Type"), "Type=Link");
     EXPECT_EQ(LineOf(readmeEntry, "Name"), "Name=Read Me.txt");
@@ -124,6 +133,57 @@ TEST_F(MenuEntryTest, AnEntryThatCannotBeWrittenIsOneWarningAndTheRunGoesOn) {
     EXPECT_EQ(Heading(), "Installation Complete!");
     EXPECT_TRUE(stdfs::is_regular_file(OnC("WINDOWS/Start Menu/Programs/Dravo/Tool/Tool.exe.lnk")));
     EXPECT_FALSE(stdfs::exists(PackageFile("tool.exe"))) << "the source was moved as ever";
+}
+
+// A menu entry is offered as something to start: a file that the run did not install where
+// the shortcut points gets none, while its shortcut is still made.
+TEST_F(MenuEntryTest, OnlyAFileInstalledWhereTheShortcutPointsGetsAnEntry) {
+    WriteList("3", {"missing.exe,Missing.exe,1,0", "readme.txt,Read Me.txt,1,0",
+                    "tool.exe,Tool.exe,1,3C:\\Elsewhere"});
+    WritePackageFile("readme.txt", "text");
+    WritePackageFile("tool.exe", "#!/bin/sh\n");
+    stdfs::create_directories(OnC("Elsewhere"));
+    dialogs.ExpectContaining(MsgDlgType::Warning, "Could Not Open File: P:\\missing.exe",
+                             ModalResult::Ignore);
+
+    Install();
+
+    EXPECT_EQ(dialogs.Pending(), 0u);
+    EXPECT_EQ(FilesIn(Applications()), (std::set<std::string>{kReadmeEntry}));
+    const stdfs::path shortcuts = OnC("WINDOWS/Start Menu/Programs/Dravo/Tool");
+    EXPECT_EQ(FilesIn(shortcuts),
+              (std::set<std::string>{"Missing.exe.lnk", "Read Me.txt.lnk", "Tool.exe.lnk"}));
+}
+
+// A list written in Windows-1252 names the product, and so the install folder, in that
+// code page; the menu shows the names as the wizard does and starts the program there.
+TEST_F(MenuEntryTest, AProductNamedInWindows1252GetsItsEntries) {
+    const stdfs::path report = root / "report";
+    WritePackageFile("Setup.lst", "Caf\xE9\r\nVersion 1\r\n1000\r\n1\r\n"
+                                  "tool.exe,Caf\xE9.exe,1,0\r\n");
+    WritePackageFile("tool.exe", ReportingProgram(report));
+    stdfs::permissions(PackageFile("tool.exe"), stdfs::perms::owner_all);
+    const stdfs::path folder = OnC("Program Files/Dravo/Caf\xE9");
+    stdfs::create_directories(folder);
+
+    StartSetup();
+    WalkToReadyPage();
+    ClickNext();
+
+    ASSERT_EQ(Heading(), "Installation Complete!");
+    EXPECT_EQ(dialogs.Pending(), 0u);
+    const stdfs::path entry = Applications() / "dravo-caf_e9-caf_e9.exe.desktop";
+    ASSERT_TRUE(stdfs::is_regular_file(entry));
+    EXPECT_EQ(LineOf(testing_support::ReadFile(entry), "Name"), "Name=Café.exe");
+    auto validation = testing_support::ValidateDesktopFile(entry);
+    if (validation) {
+        EXPECT_EQ(validation->exitCode, 0) << validation->output;
+    }
+    if (testing_support::GioInstalled()) {
+        ASSERT_EQ(testing_support::LaunchWithGio(entry), 0);
+        EXPECT_EQ(testing_support::AwaitLines(report),
+                  (folder / "Caf\xE9.exe").string() + "|" + folder.string() + "\n");
+    }
 }
 
 } // namespace

@@ -1,0 +1,29 @@
+#pragma once
+
+class QWidget;
+
+namespace plat {
+
+// Starts, once per application, noting which of its windows were active in turn, so that
+// the window the user works in is known even while the window system is still handing the
+// keyboard from one window to another.
+void TrackActiveWindows();
+
+// The window the user works in, other than `except`: the modal box in front, else the
+// active window, else the window that was active last and is still on screen. Nothing when
+// no window of the application is.
+QWidget* WorkingWindow(const QWidget* except = nullptr);
+
+// Whether `window` was the last of the application's windows to be active, which it stays
+// while it is hidden until another one becomes active.
+bool WasLastActive(const QWidget* window);
+
+// Whether some window of the application on screen stays on top of other windows; a box
+// or window that must stand in front of the user's window then has to stay on top as well.
+bool AnyWindowStaysOnTop(const QWidget* except = nullptr);
+
+// Gives the keyboard back to `owner`, the window a box or a secondary window belonged to,
+// if it is still on screen.
+void ReturnTo(QWidget* owner);
+
+} // namespace plat

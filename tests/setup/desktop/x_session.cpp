@@ -1,0 +1,165 @@
+#include "tests/setup/desktop/x_session.h"
+
+#include <QStandardPaths>
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <thread>
+
+namespace desktop_test {
+namespace {
+
+QString Find(const char* program) {
+    return QStandardPaths::findExecutable(QString::fromLatin1(program));
+}
+
+std::string Trimmed(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+        text.pop_back();
+    return text;
+}
+
+std::vector<unsigned long> NumbersIn(const std::string& text, int base) {
+    std::vector<unsigned long> numbers;
+    std::istringstream in(text);
+    for (std::string word; in >> word;) {
+        if (word.ends_with(","))
+            word.pop_back();
+        if (word.empty() || word.find_first_not_of("0123456789abcdefx") != std::string::npos)
+            continue;
+        numbers.push_back(std::stoul(word, nullptr, base));
+    }
+    return numbers;
+}
+
+} // namespace
+
+bool WaitFor(const std::function<bool()>& ready) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (!ready()) {
+        if (std::chrono::steady_clock::now() > limit)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+XSession::XSession() {
+    for (const char* tool : {"Xvfb", "openbox", "xdotool", "xprop"})
+        if (Find(tool).isEmpty()) {
+            problem_ = std::string(tool) + " is not installed (xvfb, openbox, xdotool, x11-utils)";
+            return;
+        }
+    if (StartServer())
+        StartWindowManager();
+}
+
+XSession::~XSession() {
+    for (QProcess* process : {&windowManager_, &server_}) {
+        if (process->state() == QProcess::NotRunning)
+            continue;
+        process->terminate();
+        if (!process->waitForFinished(30000))
+            process->kill();
+        process->waitForFinished(30000);
+    }
+}
+
+// Xvfb writes the number of the display it found free to the descriptor given, once it
+// accepts connections.
+bool XSession::StartServer() {
+    const auto numberFile = folder_.Path() / "display";
+    server_.start(QStringLiteral("/bin/sh"),
+                  {QStringLiteral("-c"),
+                   QStringLiteral("exec Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp "
+                                  "3>\"$0\""),
+                   QString::fromStdString(numberFile.string())});
+    std::string number;
+    const bool started = WaitFor([&] {
+        if (server_.state() == QProcess::NotRunning)
+            return true;
+        std::ifstream in(numberFile);
+        number.assign(std::istreambuf_iterator<char>(in), {});
+        return number.ends_with("\n");
+    });
+    if (!started || !number.ends_with("\n")) {
+        problem_ = "Xvfb did not start: " + server_.readAllStandardError().toStdString();
+        return false;
+    }
+    display_ = QStringLiteral(":") + QString::fromStdString(Trimmed(number));
+    return true;
+}
+
+bool XSession::StartWindowManager() {
+    windowManager_.setProcessEnvironment(Environment());
+    windowManager_.start(Find("openbox"), {});
+    const bool managing = WaitFor([&] {
+        if (windowManager_.state() == QProcess::NotRunning)
+            return true;
+        auto check =
+            Tool("xprop", {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+        return check && check->find("window id") != std::string::npos;
+    });
+    if (!managing || windowManager_.state() == QProcess::NotRunning) {
+        problem_ = "openbox did not start: " + windowManager_.readAllStandardError().toStdString();
+        return false;
+    }
+    return true;
+}
+
+QProcessEnvironment XSession::Environment() const {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.insert(QStringLiteral("DISPLAY"), display_);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    return environment;
+}
+
+std::optional<std::string> XSession::Tool(const char* program, const QStringList& arguments) const {
+    QProcess process;
+    process.setProcessEnvironment(Environment());
+    process.start(Find(program), arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0)
+        return std::nullopt;
+    return Trimmed(process.readAllStandardOutput().toStdString());
+}
+
+unsigned long XSession::ActiveWindow() const {
+    const auto active = Tool("xdotool", {QStringLiteral("getactivewindow")});
+    const auto numbers = active ? NumbersIn(*active, 10) : std::vector<unsigned long>();
+    return numbers.empty() ? 0 : numbers.front();
+}
+
+std::string XSession::WindowName(unsigned long window) const {
+    return Tool("xdotool", {QStringLiteral("getwindowname"), QString::number(window)})
+        .value_or(std::string());
+}
+
+std::vector<unsigned long> XSession::Stacking() const {
+    const auto list =
+        Tool("xprop", {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+    if (!list || list->find('#') == std::string::npos)
+        return {};
+    return NumbersIn(list->substr(list->find('#') + 1), 16);
+}
+
+std::vector<unsigned long> XSession::VisibleWindows(const std::string& title) const {
+    const auto found =
+        Tool("xdotool", {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                         QStringLiteral("--name"), QString::fromStdString("^" + title + "$")});
+    return found ? NumbersIn(*found, 10) : std::vector<unsigned long>();
+}
+
+std::string XSession::WindowStates(unsigned long window) const {
+    return Tool("xprop",
+                {QStringLiteral("-id"), QString::number(window), QStringLiteral("_NET_WM_STATE")})
+        .value_or(std::string());
+}
+
+void XSession::PressKey(const std::string& key) const {
+    Tool("xdotool", {QStringLiteral("key"), QString::fromStdString(key)});
+}
+
+} // namespace desktop_test
