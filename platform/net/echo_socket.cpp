@@ -228,7 +228,8 @@ void EchoSocket::DiscardQueued() {
         if (::recvmsg(fd_, &message, MSG_ERRQUEUE | MSG_DONTWAIT) < 0)
             break;
     }
-    // With the errors read, a plain read fails only once the queue is empty.
+    // With the errors read, a plain read fails once the queue is empty, or for an error
+    // that came in meanwhile, which the wait for the reply then reads.
     while (::recv(fd_, buffer_.data(), buffer_.size(), MSG_DONTWAIT) >= 0) {
     }
 }

@@ -5,10 +5,12 @@
 #include <atomic>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace plat::net {
 
 struct ThreadedResolver::Shared {
+    Shared(BlockingLookup blocking, int bound) : lookup(std::move(blocking)), maxRunning(bound) {}
     BlockingLookup lookup;
     int maxRunning;
     std::atomic<int> running{0};
