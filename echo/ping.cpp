@@ -14,8 +14,6 @@ namespace net = plat::net;
 
 namespace {
 
-constexpr uint16_t LookupCancelled = 10004;
-
 // Fills a message pattern with one text and one number, as the error messages read.
 std::string Format(const char* pattern, const std::string& text, int number) {
     const int length = std::snprintf(nullptr, 0, pattern, text.c_str(), number);

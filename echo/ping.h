@@ -12,6 +12,9 @@ namespace echo {
 
 class TICMP;
 
+// The error OnDnsLookupDone reports for a cancelled lookup.
+inline constexpr uint16_t LookupCancelled = 10004;
+
 // The non-visual ping component: wraps one TICMP, passes its settings and events
 // through, and adds a host-name lookup that never blocks the user-interface thread.
 // Lookup completions arrive from the Qt event loop, on the thread that made the
@@ -27,8 +30,8 @@ public:
     // address, later from the event loop for a name. Replaces a pending lookup without
     // reporting it. Raises plat::Exception when the lookup cannot start.
     virtual void LookupHost(const std::string& HostName);
-    // Abandons a pending lookup and reports OnDnsLookupDone(10004); does nothing when
-    // idle.
+    // Abandons a pending lookup and reports OnDnsLookupDone(LookupCancelled); does nothing
+    // when idle.
     void CancelLookup();
     bool LookupPending() const;
     const std::string& LookupResult() const;

@@ -295,6 +295,9 @@ void TPingTstForm::PingButtonClick() {
     RunClimbRounds();
 }
 
+// Cancel stays enabled from the first round to the end of the run, lookups done included:
+// a button disabled between its press and its release drops the click, and a press held
+// as long as a hand holds it spans rounds.
 void TPingTstForm::RunClimbRounds() {
     runInProgress_ = true;
     stopRequested_ = false;
@@ -321,9 +324,12 @@ void TPingTstForm::RunRepeatRounds(int climbRound) {
         if (state_.RepeatCount > 1 || state_.ClimbCount > 1)
             DisplayMemo->AddLine(CounterLine(climbRound, j, state_.ClimbCount > 1));
         DisplayMemo->AddLine(ResolvingLine(state_.CurrentHost));
-        // Cancel stays usable in every round, so that any run can be stopped.
-        CancelButton->setEnabled(true);
         plat::Application::ProcessMessages();
+        if (stopRequested_) {
+            // Stopped before its lookup began, the round ends as a cancelled lookup does.
+            Ping1DnsLookupDone(Ping1.get(), echo::LookupCancelled);
+            return;
+        }
         if (RunMustStop())
             return;
         LookUpCurrentHost();
@@ -349,11 +355,12 @@ bool TPingTstForm::RunMustStop() const {
     return stopRequested_ || plat::Application::HandlerFailures() != failuresBeforeRun_;
 }
 
+// A lookup can outlive a run that an error ended; Cancel stays there for it.
 void TPingTstForm::EndRun() {
     runInProgress_ = false;
     stopRequested_ = false;
     PingButton->setEnabled(true);
-    EnableRunButton(CancelButton, false);
+    EnableRunButton(CancelButton, Ping1->LookupPending());
 }
 
 // Qt hands the focus of a button being disabled to the next field, whose exit check would
@@ -381,8 +388,10 @@ void TPingTstForm::ExitVelto1Click() {
 void TPingTstForm::Ping1DnsLookupDone(plat::TObject*, uint16_t Error) {
     if (tearingDown_)
         return;
-    EnableRunButton(CancelButton, false);
-    EnableRunButton(PingButton, !runInProgress_);
+    if (!runInProgress_) {
+        EnableRunButton(CancelButton, false);
+        EnableRunButton(PingButton, true);
+    }
     if (Error != 0) {
         DisplayMemo->AddLine(UnknownHostLine(HostBoxText()));
         if (state_.LogEnabled)

@@ -5,6 +5,8 @@
 #include "platform/forms/window_order.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -70,6 +72,20 @@ QMessageBox::Icon IconOf(MsgDlgType type) {
     return QMessageBox::NoIcon;
 }
 
+// The window manager draws the title between the frame's icon and its buttons, and a box
+// sized to a short text leaves the title no room: "Disk full" under "hostprobe" showed
+// "...". A strut across the box's grid keeps it as wide as the title in a bold title-bar
+// font, plus an icon and three buttons at either end, each about a title bar high.
+void MakeRoomForTitle(QMessageBox& box) {
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    const int width = metrics.horizontalAdvance(box.windowTitle()) + 8 * metrics.height();
+    auto* grid = static_cast<QGridLayout*>(box.layout());
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 class QtDialogBackend : public DialogBackend {
 public:
     ModalResult Show(const MessageBoxRequest& request) override {
@@ -90,6 +106,7 @@ public:
             added.emplace_back(box.addButton(standard), result);
         box.setDefaultButton(static_cast<QPushButton*>(added.front().first));
         box.setEscapeButton(added.back().first);
+        MakeRoomForTitle(box);
         box.exec();
         ReturnTo(owner);
         if (box.ClosedFromTitleBar())

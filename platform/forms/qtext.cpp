@@ -73,9 +73,12 @@ void SetPlainText(QLabel* label, const std::string& text) {
 
 void SetPlainToolTip(QWidget* widget, const std::string& text) {
     // A tool tip has no format of its own: it is read as markup whenever it looks like
-    // some, so the plain text is spelled out as markup that shows it unchanged.
+    // some, so the plain text is spelled out as markup that shows it unchanged. Qt lays
+    // markup out in a tip with word wrap at a width of its own choosing, which breaks a
+    // path at every separator: a preformatted paragraph keeps the text's own lines.
     widget->setToolTip(text.empty() ? QString()
-                                    : Qt::convertFromPlainText(ToQ(text), Qt::WhiteSpaceNoWrap));
+                                    : QStringLiteral("<p style='white-space:pre'>") +
+                                          ToQ(text).toHtmlEscaped() + QStringLiteral("</p>"));
 }
 
 } // namespace plat

@@ -34,28 +34,55 @@ bool SetIntOption(int fd, int level, int name, int value) {
 }
 
 // A raw ICMP socket receives every ICMP packet on the host, our own looped-back requests
-// included; let through only replies and the errors that may be about a request. Of the
-// replies only those to our own identifier may take room in the socket's queue, as iputils
-// does it: while the handle waits between pings, other programs' replies would fill the
-// queue, and the kernel would drop ours when it comes.
-bool FilterRawSocket(int fd, uint16_t identifier) {
+// included; let through only replies and the errors that may be about a request.
+bool FilterRawSocketByType(int fd) {
     icmp_filter filter{};
     filter.data =
         ~((1u << ICMP_ECHOREPLY) | (1u << ICMP_DEST_UNREACH) | (1u << ICMP_SOURCE_QUENCH) |
           (1u << ICMP_TIME_EXCEEDED) | (1u << ICMP_PARAMETERPROB));
-    // The program sees the packet from its IP header on; X holds that header's length.
-    sock_filter code[] = {
+    return ::setsockopt(fd, SOL_RAW, ICMP_FILTER, &filter, sizeof(filter)) == 0;
+}
+
+// The type filter still lets in every other program's echo replies, and while we are idle
+// enough of them fill the socket's queue that our own reply finds no room. This program
+// runs in the kernel on each packet that passed the type filter, before it is queued, and
+// keeps only what can be ours: an echo reply with our identifier, or an error that quotes
+// an echo request of ours. A raw socket's packet starts with its IP header; a load past
+// the end of a packet drops it.
+bool FilterRawSocketByIdentifier(int fd, uint16_t identifier) {
+    constexpr uint8_t QUOTED_IP = 8; // after the error's ICMP header
+    constexpr uint8_t QUOTED_PROTOCOL = QUOTED_IP + 9;
+    constexpr uint8_t QUOTED_ICMP = QUOTED_IP; // once X also counts the quoted IP header
+    // Jumps count the instructions they pass over: the two last ones keep and drop.
+    sock_filter program[] = {
+        // 0-1: X = the length of the IP header; A = the ICMP type after it.
         BPF_STMT(BPF_LDX | BPF_B | BPF_MSH, 0),
-        BPF_STMT(BPF_LD | BPF_B | BPF_IND, 0),                     // the ICMP type
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, ICMP_ECHOREPLY, 0, 3), // an error: keep it
-        BPF_STMT(BPF_LD | BPF_H | BPF_IND, 4),                     // the echo identifier
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, identifier, 1, 0),
-        BPF_STMT(BPF_RET | BPF_K, 0),          // someone else's reply: drop it
-        BPF_STMT(BPF_RET | BPF_K, 0xFFFFFFFF), // keep the whole packet
+        BPF_STMT(BPF_LD | BPF_B | BPF_IND, 0),
+        // 2: an echo reply goes on at 3, anything else (an error) at 5.
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, ICMP_ECHOREPLY, 0, 2),
+        // 3-4: an echo reply is kept when it carries our identifier.
+        BPF_STMT(BPF_LD | BPF_H | BPF_IND, 4),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, identifier, 11, 12),
+        // 5-6: an error must quote an ICMP packet,
+        BPF_STMT(BPF_LD | BPF_B | BPF_IND, QUOTED_PROTOCOL),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, IPPROTO_ICMP, 0, 10),
+        // 7-11: X += the length of the quoted IP header,
+        BPF_STMT(BPF_LD | BPF_B | BPF_IND, QUOTED_IP),
+        BPF_STMT(BPF_ALU | BPF_AND | BPF_K, 0x0F),
+        BPF_STMT(BPF_ALU | BPF_LSH | BPF_K, 2),
+        BPF_STMT(BPF_ALU | BPF_ADD | BPF_X, 0),
+        BPF_STMT(BPF_MISC | BPF_TAX, 0),
+        // 12-15: an echo request with our identifier.
+        BPF_STMT(BPF_LD | BPF_B | BPF_IND, QUOTED_ICMP),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, ICMP_ECHO, 0, 3),
+        BPF_STMT(BPF_LD | BPF_H | BPF_IND, QUOTED_ICMP + 4),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, identifier, 0, 1),
+        // 16: keep the whole packet; 17: drop it.
+        BPF_STMT(BPF_RET | BPF_K, 0xFFFFFFFF),
+        BPF_STMT(BPF_RET | BPF_K, 0),
     };
-    const sock_fprog program{static_cast<unsigned short>(std::size(code)), code};
-    return ::setsockopt(fd, SOL_RAW, ICMP_FILTER, &filter, sizeof(filter)) == 0 &&
-           ::setsockopt(fd, SOL_SOCKET, SO_ATTACH_FILTER, &program, sizeof(program)) == 0;
+    const sock_fprog filter{static_cast<unsigned short>(std::size(program)), program};
+    return ::setsockopt(fd, SOL_SOCKET, SO_ATTACH_FILTER, &filter, sizeof(filter)) == 0;
 }
 
 // Without IP_RECVERR the kernel drops ICMP errors for a datagram ICMP socket and every
@@ -143,7 +170,7 @@ std::unique_ptr<EchoSocket> EchoSocket::Open() {
     }
     fd = OpenSocket(SOCK_RAW);
     const uint16_t identifier = NextRawIdentifier();
-    if (fd < 0 || !FilterRawSocket(fd, identifier)) {
+    if (fd < 0 || !FilterRawSocketByType(fd) || !FilterRawSocketByIdentifier(fd, identifier)) {
         SetLastError(errno);
         if (fd >= 0)
             ::close(fd);
@@ -177,6 +204,7 @@ EchoOutcome EchoSocket::Echo(uint32_t destination, std::span<const uint8_t> data
                              uint8_t tos, std::chrono::milliseconds timeout) {
     if (!Configure(ttl, tos))
         return Failure(IpStatusFromSendError(errno), destination);
+    DiscardQueued();
     const EchoExpectation expected{destination, identifier_, ++sequence_};
     const auto packet = BuildEchoRequest(identifier_, expected.sequence, data);
     sockaddr_in to{};
@@ -187,6 +215,23 @@ EchoOutcome EchoSocket::Echo(uint32_t destination, std::span<const uint8_t> data
                  sizeof(to)) < 0)
         return Failure(IpStatusFromSendError(errno), destination);
     return Await(expected, sent, sent + timeout);
+}
+
+// What waits in the queue is older than the request about to go: a late reply to an
+// earlier request, an error about one, or, on a raw socket, a packet that came in before
+// the filters were attached. Reading it all now leaves the queue's room to the reply.
+void EchoSocket::DiscardQueued() {
+    iovec io{buffer_.data(), buffer_.size()};
+    alignas(cmsghdr) char control[512];
+    for (;;) {
+        msghdr message{nullptr, 0, &io, 1, control, sizeof(control), 0};
+        if (::recvmsg(fd_, &message, MSG_ERRQUEUE | MSG_DONTWAIT) < 0)
+            break;
+    }
+    // With the errors read, a plain read fails once the queue is empty, or for an error
+    // that came in meanwhile, which the wait for the reply then reads.
+    while (::recv(fd_, buffer_.data(), buffer_.size(), MSG_DONTWAIT) >= 0) {
+    }
 }
 
 EchoOutcome EchoSocket::Await(const EchoExpectation& expected, Clock::time_point sent,

@@ -43,6 +43,7 @@ public:
 private:
     EchoSocket(int fd, EchoSocketKind kind, uint16_t identifier);
     bool Configure(uint8_t ttl, uint8_t tos);
+    void DiscardQueued();
     EchoOutcome Await(const EchoExpectation& expected, std::chrono::steady_clock::time_point sent,
                       std::chrono::steady_clock::time_point deadline);
     std::optional<EchoOutcome> ReadPacket(const EchoExpectation& expected);

@@ -11,6 +11,7 @@ namespace plat::net {
 inline constexpr uint32_t INADDR_NONE = 0xFFFFFFFFu;
 inline constexpr int WSAEINTR = 10004;
 inline constexpr int WSAEINVAL = 10022;
+inline constexpr int WSAENOBUFS = 10055;
 inline constexpr int WSASYSNOTREADY = 10091;
 inline constexpr int WSANOTINITIALISED = 10093;
 inline constexpr int WSAHOST_NOT_FOUND = 11001;

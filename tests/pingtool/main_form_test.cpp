@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
@@ -93,6 +95,16 @@ protected:
 // Echoes are answered by the scripted module, so any address may be pinged.
 class MainWindow : public WindowFixture {
 protected:
+    // Completes each lookup of `name` with `address` as soon as it is pending.
+    void AnswerEveryLookup(const std::string& name, const std::string& address) {
+        auto* poll = new QTimer(window.get());
+        QObject::connect(poll, &QTimer::timeout, poll, [this, name, address] {
+            if (window->Ping1->LookupPending())
+                resolver.Complete(name, address);
+        });
+        poll->start(1);
+    }
+
     ScriptedIcmp icmp;
     ScriptedResolver resolver;
 };
@@ -241,6 +253,8 @@ TEST_F(MainWindow, CancelWithNothingPendingChangesNothing) {
     EXPECT_THAT(Lines(), ElementsAre(""));
 }
 
+// The round that Cancel stops before its lookup ends as a cancelled lookup does, so that
+// no resolving line is left standing alone.
 TEST_F(MainWindow, CancelEndsAnEndlessRun) {
     state.RepeatCount = 999999999;
     icmp.OnEcho = [&](const auto&) {
@@ -254,6 +268,116 @@ TEST_F(MainWindow, CancelEndsAnEndlessRun) {
     Ping("192.0.2.1");
     EXPECT_EQ(icmp.Requests().size(), 3u);
     EXPECT_TRUE(window->PingButton->isEnabled());
+    EXPECT_FALSE(window->CancelButton->isEnabled());
+    EXPECT_FALSE(window->RunInProgress());
+    const auto lines = Lines();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_THAT(std::vector(lines.end() - 3, lines.end()),
+                ElementsAre("4", "  Resolving host '192.0.2.1'", "  Unknown Host '192.0.2.1'"));
+}
+
+// A hand holds a button down for a while, so its press and its release reach the window
+// in different rounds of a run. Posted, they are delivered by the run's own pump, as a
+// real press is.
+void PostMouse(QPushButton* button, QEvent::Type type) {
+    const QPointF at = QRectF(button->rect()).center();
+    const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+    QCoreApplication::postEvent(button, new QMouseEvent(type, at, button->mapToGlobal(at),
+                                                        Qt::LeftButton, held, Qt::NoModifier));
+}
+
+void PostKey(QWidget* to, QEvent::Type type, Qt::Key key) {
+    const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QString();
+    QCoreApplication::postEvent(to, new QKeyEvent(type, key, Qt::NoModifier, text));
+}
+
+using Form = pingtool::TPingTstForm;
+void PressMouse(Form& window) {
+    PostMouse(window.CancelButton, QEvent::MouseButtonPress);
+}
+void ReleaseMouse(Form& window) {
+    PostMouse(window.CancelButton, QEvent::MouseButtonRelease);
+}
+void PressSpace(Form& window) {
+    window.CancelButton->setFocus();
+    PostKey(window.CancelButton, QEvent::KeyPress, Qt::Key_Space);
+}
+void ReleaseSpace(Form& window) {
+    PostKey(window.CancelButton, QEvent::KeyRelease, Qt::Key_Space);
+}
+void PressEsc(Form&) {
+    PostKey(QApplication::focusWidget(), QEvent::KeyPress, Qt::Key_Escape);
+}
+void ReleaseEsc(Form&) {
+    PostKey(QApplication::focusWidget(), QEvent::KeyRelease, Qt::Key_Escape);
+}
+
+struct HeldPress {
+    const char* how;
+    void (*down)(Form& window);
+    void (*up)(Form& window);
+    size_t lastEcho; // a button acts on its release, Esc on its press
+};
+const HeldPress heldPresses[] = {
+    {"mouse", PressMouse, ReleaseMouse, 5},
+    {"space", PressSpace, ReleaseSpace, 5},
+    {"esc", PressEsc, ReleaseEsc, 2},
+};
+
+// Cancel pressed during the second echo and let go during the fifth ends the run there,
+// whether the rounds look up an address at once or wait for a name's lookup.
+TEST_F(MainWindow, CancelHeldDownAcrossRoundsEndsTheRun) {
+    QApplication::setActiveWindow(window.get());
+    AnswerEveryLookup("fast.test", "192.0.2.9");
+    state.RepeatCount = 999999999;
+    for (const char* host : {"192.0.2.1", "fast.test"}) {
+        for (const auto& press : heldPresses) {
+            SCOPED_TRACE(std::string(press.how) + " on " + host);
+            window->HostCombo->setFocus();
+            size_t echoes = 0;
+            icmp.OnEcho = [&](const auto&) {
+                ++echoes;
+                if (echoes == 2)
+                    press.down(*window);
+                if (echoes == 5)
+                    press.up(*window);
+                if (echoes == kRunaway) {
+                    ADD_FAILURE() << "the press did not end the run";
+                    QTimer::singleShot(0, window.get(), [&] { window->CancelButtonClick(); });
+                }
+            };
+            Ping(host);
+            EXPECT_EQ(echoes, press.lastEcho);
+            EXPECT_FALSE(window->RunInProgress());
+            EXPECT_FALSE(window->CancelButton->isDown());
+        }
+    }
+}
+
+// Esc that comes right behind a lookup's completion, before the next round begins, ends
+// the run after that round.
+TEST_F(MainWindow, EscRightAfterALookupEndsTheRun) {
+    QApplication::setActiveWindow(window.get());
+    window->HostCombo->setFocus();
+    state.RepeatCount = 999999999;
+    size_t lookups = 0;
+    auto* poll = new QTimer(window.get());
+    QObject::connect(poll, &QTimer::timeout, poll, [&] {
+        if (!window->Ping1->LookupPending())
+            return;
+        resolver.Complete("fast.test", "192.0.2.9");
+        if (++lookups == 2)
+            PressEsc(*window);
+    });
+    poll->start(1);
+    icmp.OnEcho = [&](const auto&) {
+        if (icmp.Requests().size() == kRunaway) {
+            ADD_FAILURE() << "Esc did not end the run";
+            QTimer::singleShot(0, window.get(), [&] { window->CancelButtonClick(); });
+        }
+    };
+    Ping("fast.test");
+    EXPECT_EQ(icmp.Requests().size(), 2u);
     EXPECT_FALSE(window->RunInProgress());
 }
 
@@ -337,14 +461,14 @@ private:
 TEST_F(MainWindow, WhatARoundShowsIsPaintedBeforeTheEchoBlocks) {
     PaintRecorder painted(*window);
     size_t linesPaintedDuringEcho = 0;
-    bool cancelPaintedEnabledDuringEcho = true;
+    bool cancelPaintedEnabledDuringEcho = false;
     icmp.OnEcho = [&](const auto&) {
         linesPaintedDuringEcho = painted.memoLines;
         cancelPaintedEnabledDuringEcho = painted.cancelEnabled;
     };
     Ping("192.0.2.1");
     EXPECT_EQ(linesPaintedDuringEcho, 3u) << "resolving, host and sending lines";
-    EXPECT_FALSE(cancelPaintedEnabledDuringEcho);
+    EXPECT_TRUE(cancelPaintedEnabledDuringEcho) << "Cancel stays usable through a run";
 }
 
 TEST_F(MainWindow, ALookupThatCannotStartRestoresTheButtons) {

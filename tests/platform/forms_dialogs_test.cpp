@@ -4,6 +4,7 @@
 #include "tests/support/recorders.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -63,6 +64,27 @@ TEST(QtMessageBoxes, TitlesIconsAndText) {
         QTest::keyClick(box, Qt::Key_Return);
     });
     plat::MessageDlg("?", MsgDlgType::Confirmation, MsgDlgButtons::YesNo);
+}
+
+// A box with a short text is still wide enough for the window manager to show its title
+// beside the frame's icon and its three buttons, each about a title bar high.
+TEST(QtMessageBoxes, EveryKindIsWideEnoughForItsTitle) {
+    plat::Application::SetTitle("hostprobe");
+    for (auto type : {MsgDlgType::Warning, MsgDlgType::Confirmation, MsgDlgType::Error}) {
+        SCOPED_TRACE(plat::ToString(type));
+        int width = 0, needed = 0;
+        WhenBoxOpens([&](QMessageBox* box) {
+            QFont font = QApplication::font("QMdiSubWindowTitleBar");
+            font.setBold(true);
+            const QFontMetrics metrics(font);
+            needed = metrics.horizontalAdvance(box->windowTitle()) + 6 * metrics.height();
+            width = box->width();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        plat::MessageDlg("Disk full", type, MsgDlgButtons::Ok);
+        EXPECT_GE(width, needed);
+    }
+    plat::Application::SetTitle("");
 }
 
 TEST(QtMessageBoxes, ClosingFromTheTitleBarIsNoAnswer) {

@@ -1,13 +1,18 @@
 #include "platform/net/async_lookup.h"
 #include "platform/net/last_error.h"
 #include "platform/net/testing/scripted_resolver.h"
+#include "platform/net/threaded_resolver.h"
 
 #include <QCoreApplication>
 #include <QObject>
 #include <QTest>
+#include <chrono>
+#include <condition_variable>
 #include <gtest/gtest.h>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -88,6 +93,119 @@ TEST(AsyncLookup, RefusedStartAndCancelReportTheirCodes) {
     resolver.Complete("a.example", "192.0.2.1");
     QCoreApplication::processEvents();
     EXPECT_EQ(calls, 1) << "a lookup whose cancel was refused is still running";
+}
+
+// A blocking lookup as a name server gives it: "slow.test" blocks, as a server that does
+// not answer holds its asker, until the test releases it; any other name answers at once.
+class HeldLookups {
+public:
+    HostLookupResult Lookup(const std::string& name) {
+        if (name != "slow.test")
+            return {0, {name, inet_addr("192.0.2.5")}};
+        std::unique_lock lock(mutex_);
+        ++blocked_;
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return released_; });
+        --blocked_;
+        return {WSATRY_AGAIN, {}};
+    }
+    // True once `count` lookups are blocked.
+    bool AwaitBlocked(int count) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(30), [&] { return blocked_ == count; });
+    }
+    void Release() {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int blocked_ = 0;
+    bool released_ = false;
+};
+
+// A threaded back end over HeldLookups, in use while it lives. It waits, before it goes,
+// for every lookup it started to end.
+class HeldResolver {
+public:
+    explicit HeldResolver(int maxRunning = ThreadedResolver::MAX_RUNNING)
+        : held_(std::make_shared<HeldLookups>()),
+          backend_([held = held_](const std::string& name) { return held->Lookup(name); },
+                   maxRunning),
+          previous_(InstallResolver(&backend_)) {}
+    ~HeldResolver() {
+        held_->Release();
+        EXPECT_TRUE(QTest::qWaitFor([this] { return backend_.Running() == 0; }, 30000));
+        InstallResolver(previous_);
+    }
+    HeldLookups& Held() { return *held_; }
+    ThreadedResolver& Backend() { return backend_; }
+
+private:
+    std::shared_ptr<HeldLookups> held_;
+    ThreadedResolver backend_;
+    ResolverBackend* previous_;
+};
+
+// However many lookups were cancelled while their name server kept them, a new lookup
+// runs at once; the cancelled ones deliver nothing when they end at last.
+TEST(ThreadedLookups, ANewLookupNeverWaitsBehindCancelledOnes) {
+    HeldResolver resolver;
+    QObject receiver;
+    int cancelledDelivered = 0;
+    constexpr int cancelled = 16;
+    for (int i = 1; i <= cancelled; ++i) {
+        const TaskHandle slow =
+            WSAAsyncGetHostByName(&receiver, "slow.test", [&](TaskHandle, const HostLookupResult&) {
+                ++cancelledDelivered;
+            });
+        ASSERT_NE(slow, 0u);
+        ASSERT_TRUE(resolver.Held().AwaitBlocked(i))
+            << "lookup " << i << " waited behind the cancelled ones";
+        ASSERT_EQ(WSACancelAsyncRequest(slow), 0);
+    }
+    std::optional<Completion> completion;
+    const TaskHandle fast = WSAAsyncGetHostByName(
+        &receiver, "fast.test", [&](TaskHandle done, const HostLookupResult& result) {
+            completion = {done, result};
+        });
+    ASSERT_NE(fast, 0u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return completion.has_value(); }, 30000))
+        << "the new lookup waited behind the cancelled ones";
+    EXPECT_EQ(completion->task, fast);
+    EXPECT_EQ(inet_ntoa(completion->result.entry.address), "192.0.2.5");
+    EXPECT_EQ(resolver.Backend().Running(), cancelled) << "the cancelled ones still run";
+
+    resolver.Held().Release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return resolver.Backend().Running() == 0; }, 30000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(cancelledDelivered, 0);
+}
+
+// Lookups that never end cannot take threads without bound: past it, a lookup does not
+// start, and says why, rather than wait.
+TEST(ThreadedLookups, PastTheBoundALookupDoesNotStart) {
+    HeldResolver resolver(2);
+    QObject receiver;
+    const auto ignore = [](TaskHandle, const HostLookupResult&) {
+    };
+    for (int i = 1; i <= 2; ++i) {
+        ASSERT_NE(WSAAsyncGetHostByName(&receiver, "slow.test", ignore), 0u);
+        ASSERT_TRUE(resolver.Held().AwaitBlocked(i));
+    }
+    EXPECT_EQ(WSAAsyncGetHostByName(&receiver, "fast.test", ignore), 0u);
+    EXPECT_EQ(WSAGetLastError(), WSAENOBUFS);
+
+    resolver.Held().Release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return resolver.Backend().Running() == 0; }, 30000));
+    bool done = false;
+    ASSERT_NE(WSAAsyncGetHostByName(&receiver, "fast.test",
+                                    [&](TaskHandle, const HostLookupResult&) { done = true; }),
+              0u);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 30000));
 }
 
 TEST(Gethostbyname, FindsLocalhostAndReportsUnknownNames) {

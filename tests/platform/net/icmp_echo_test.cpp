@@ -1,4 +1,5 @@
 #include "platform/net/icmp_api.h"
+#include "platform/net/icmp_packet.h"
 #include "platform/net/last_error.h"
 #include "platform/net/winsock.h"
 #include "tests/platform/net/netns.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <linux/icmp.h>
 #include <netinet/in.h>
+#include <optional>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -213,7 +215,7 @@ TEST(IcmpEcho, NoAnswerTimesOutAfterTheTimeout) {
 
 // A handle stays open between pings while other programs ping too. Their replies must not
 // take the room that ours needs: a flood of them, left unread, comes before our request.
-TEST(IcmpEcho, OtherProgramsPingsLeaveRoomForOurReply) {
+TEST(IcmpEcho, APingFloodLeavesRoomForOurReplyOnEitherSocket) {
     if (!RunCommand("command -v ping"))
         GTEST_SKIP() << "ping (iputils-ping) is not installed";
     for (const auto& kind : socketKinds) {
@@ -236,6 +238,107 @@ TEST(IcmpEcho, OtherProgramsPingsLeaveRoomForOurReply) {
         if (!failure.empty())
             GTEST_SKIP() << failure;
     }
+}
+
+// Another program pinging on the same host, through a raw ICMP socket of its own: it
+// sends echo requests with its identifier and counts the replies that come back.
+class OtherPinger {
+public:
+    OtherPinger() : fd_(::socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_ICMP)) {}
+    ~OtherPinger() { ::close(fd_); }
+    bool Open() const { return fd_ >= 0; }
+
+    // The identifier of the first echo request seen on the loopback: the one a raw socket
+    // of ours put in it.
+    std::optional<uint16_t> SeenRequestIdentifier() {
+        std::vector<uint8_t> packet(65536);
+        for (;;) {
+            const ssize_t got = ::recv(fd_, packet.data(), packet.size(), MSG_DONTWAIT);
+            if (got <= 0)
+                return std::nullopt;
+            const size_t header = (packet[0] & 0x0F) * 4u;
+            if (static_cast<size_t>(got) >= header + 8 && packet[header] == ICMP_ECHO)
+                return static_cast<uint16_t>(packet[header + 4] << 8 | packet[header + 5]);
+        }
+    }
+
+    // Pings 127.0.0.1 `count` times with `identifier`, reading its own replies as they come
+    // so that none is lost to a full queue of its own; true once all have come back.
+    bool Flood(uint16_t identifier, int count) {
+        int replies = 0;
+        for (int sent = 0; sent < count; ++sent) {
+            if (!Send(identifier, static_cast<uint16_t>(sent)))
+                return false;
+            replies += ReadReplies(identifier);
+        }
+        while (replies < count) {
+            if (!Readable())
+                return false;
+            replies += ReadReplies(identifier);
+        }
+        return true;
+    }
+
+private:
+    bool Send(uint16_t identifier, uint16_t sequence) {
+        const std::vector<uint8_t> data(56, 'x');
+        const auto packet = BuildEchoRequest(identifier, sequence, data);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_addr.s_addr = inet_addr("127.0.0.1");
+        return ::sendto(fd_, packet.data(), packet.size(), 0,
+                        reinterpret_cast<const sockaddr*>(&to), sizeof(to)) > 0;
+    }
+    // Waits for the next packet; a loopback that stays silent this long has lost it.
+    bool Readable() const {
+        pollfd watch{fd_, POLLIN, 0};
+        return ::poll(&watch, 1, 10000) > 0;
+    }
+    int ReadReplies(uint16_t identifier) {
+        int replies = 0;
+        std::vector<uint8_t> packet(65536);
+        for (;;) {
+            const ssize_t got = ::recv(fd_, packet.data(), packet.size(), MSG_DONTWAIT);
+            if (got <= 0)
+                return replies;
+            const size_t header = (packet[0] & 0x0F) * 4u;
+            if (static_cast<size_t>(got) >= header + 8 && packet[header] == ICMP_ECHOREPLY &&
+                (packet[header + 4] << 8 | packet[header + 5]) == identifier)
+                ++replies;
+        }
+    }
+
+    int fd_;
+};
+
+// Where a raw socket has to be used, every echo reply on the host reaches it; hundreds of
+// other programs' replies, queued while we are idle, must not crowd out the one we wait for.
+TEST(IcmpEcho, OtherProgramsPingsLeaveRoomForOurReply) {
+    const std::string failure = RunInNewNetworkNamespace([&] {
+        UseRawSockets();
+        OtherPinger other;
+        ASSERT_TRUE(other.Open());
+        const HANDLE handle = IcmpCreateFile();
+        ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+        ASSERT_EQ(IcmpHandleKind(handle), EchoSocketKind::Raw);
+        const auto echo = [&] {
+            IP_OPTION_INFORMATION options{64, 0, 0, 0, 0};
+            std::vector<uint8_t> reply(sizeof(ICMP_ECHO_REPLY) + payload.size());
+            const uint32_t replies =
+                IcmpSendEcho(handle, inet_addr("127.0.0.1"), payload.data(),
+                             static_cast<uint16_t>(payload.size()), &options, reply.data(),
+                             static_cast<uint32_t>(reply.size()), 2000);
+            return replies == 1 ? 0 : GetLastError();
+        };
+        ASSERT_EQ(echo(), 0);
+        const auto ours = other.SeenRequestIdentifier();
+        ASSERT_TRUE(ours);
+        ASSERT_TRUE(other.Flood(static_cast<uint16_t>(~*ours), 1000));
+        EXPECT_EQ(echo(), 0) << "our reply was lost behind the other program's";
+        IcmpCloseHandle(handle);
+    });
+    if (!failure.empty())
+        GTEST_SKIP() << failure;
 }
 
 bool HaveIp() {
