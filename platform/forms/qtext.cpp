@@ -1,11 +1,9 @@
 #include "platform/forms/qtext.h"
 
-#include <QHash>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTextDocument>
 #include <array>
-#include <deque>
-#include <mutex>
 
 namespace plat {
 namespace {
@@ -55,44 +53,6 @@ size_t Utf8SequenceAt(const std::string& text, size_t at) {
     return length;
 }
 
-// The texts that were not valid UTF-8, by how they were shown, so that they go back to the
-// bytes they came from. A shown text is not enough to tell: "caf\xE9" in Windows-1252 and
-// "caf\xC3\xA9" in UTF-8 both read "café". Bounded: the oldest are forgotten first.
-class ShownTexts {
-public:
-    void Remember(const QString& shown, const std::string& bytes) {
-        std::lock_guard lock(mutex_);
-        if (bytesOf_.contains(shown))
-            return;
-        bytesOf_.insert(shown, bytes);
-        order_.push_back(shown);
-        if (order_.size() > kLimit) {
-            bytesOf_.remove(order_.front());
-            order_.pop_front();
-        }
-    }
-
-    bool Find(const QString& shown, std::string& bytes) const {
-        std::lock_guard lock(mutex_);
-        const auto found = bytesOf_.constFind(shown);
-        if (found == bytesOf_.constEnd())
-            return false;
-        bytes = *found;
-        return true;
-    }
-
-private:
-    static constexpr size_t kLimit = 200'000;
-    mutable std::mutex mutex_;
-    QHash<QString, std::string> bytesOf_;
-    std::deque<QString> order_;
-};
-
-ShownTexts& Shown() {
-    static auto* texts = new ShownTexts;
-    return *texts;
-}
-
 bool IsUtf8(const std::string& text) {
     for (size_t at = 0; at < text.size();) {
         const size_t length = Utf8SequenceAt(text, at);
@@ -123,26 +83,48 @@ QString Mixed(const std::string& text) {
     return shown;
 }
 
+// Where a widget keeps the bytes of the text it was given.
+constexpr char kBytesProperty[] = "platBytes";
+
+void Carry(QObject* widget, const std::string& bytes) {
+    widget->setProperty(kBytesProperty, QByteArray(bytes.data(), qsizetype(bytes.size())));
+}
+
+std::string Carried(const QObject* widget, const QString& shown) {
+    const QByteArray bytes = widget->property(kBytesProperty).toByteArray();
+    const std::string carried(bytes.constData(), size_t(bytes.size()));
+    return ToQ(carried) == shown ? carried : FromQ(shown);
+}
+
 } // namespace
 
 QString ToQ(const std::string& text) {
     if (IsUtf8(text))
         return Utf8(text, 0, text.size());
-    QString shown = Mixed(text);
-    Shown().Remember(shown, text);
-    return shown;
+    return Mixed(text);
 }
 
 std::string FromQ(const QString& text) {
-    std::string bytes;
-    if (Shown().Find(text, bytes))
-        return bytes;
     return text.toUtf8().toStdString();
 }
 
 void SetPlainText(QLabel* label, const std::string& text) {
     label->setTextFormat(Qt::PlainText);
     label->setText(ToQ(text));
+    Carry(label, text);
+}
+
+std::string PlainText(const QLabel* label) {
+    return Carried(label, label->text());
+}
+
+void SetEditText(QLineEdit* edit, const std::string& text) {
+    edit->setText(ToQ(text));
+    Carry(edit, text);
+}
+
+std::string EditText(const QLineEdit* edit) {
+    return Carried(edit, edit->text());
 }
 
 void SetPlainToolTip(QWidget* widget, const std::string& text) {
