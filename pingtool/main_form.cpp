@@ -8,6 +8,7 @@
 #include "platform/base/text.h"
 #include "platform/forms/application.h"
 #include "platform/forms/beep.h"
+#include "platform/forms/combo_items.h"
 #include "platform/forms/connect.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/memo.h"
@@ -75,7 +76,7 @@ QLabel* Label(QWidget* parent, const char* caption) {
 } // namespace
 
 TPingTstForm::TPingTstForm(RunState& state, std::filesystem::path programFolder)
-    : state_(state), programFolder_(std::move(programFolder)) {
+    : state_(state), history_(HistoryFilePath(programFolder)) {
     Ping1 = std::make_unique<echo::TPing>();
     SetCaption("Velto");
     SetFormFont("MS Sans Serif", 8);
@@ -268,7 +269,7 @@ bool TPingTstForm::FormCloseQuery() {
 }
 
 std::string TPingTstForm::HostBoxText() const {
-    return plat::FromQ(HostCombo->currentText());
+    return plat::TextBytes(HostCombo);
 }
 
 void TPingTstForm::PingButtonClick() {
@@ -401,11 +402,7 @@ void TPingTstForm::Ping1DnsLookupDone(plat::TObject*, uint16_t Error) {
     DisplayMemo->AddLine(HostFoundLine(state_.CurrentHost, Ping1->LookupResult()));
     Ping1->SetAddress(Ping1->LookupResult());
     Ping1->SendPing();
-    std::string host = HostBoxText();
-    if (IsNewHost(host)) {
-        HostCombo->addItem(plat::ToQ(host));
-        SaveHistory();
-    }
+    AddToHistory(HostBoxText());
 }
 
 // The echo blocks the window until its reply or time-out: what the run has shown so far,

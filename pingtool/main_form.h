@@ -1,6 +1,7 @@
 #pragma once
 
 #include "echo/ping.h"
+#include "pingtool/host_history.h"
 #include "pingtool/open_dialog.h"
 #include "pingtool/parameter_fields.h"
 #include "pingtool/run_state.h"
@@ -109,6 +110,7 @@ public:
     // Host history.
     void LoadHistory();
     bool IsNewHost(const std::string& host) const;
+    void AddToHistory(const std::string& host);
     void SaveHistory();
     void ClearIPHistory1Click();
 
@@ -130,7 +132,7 @@ private:
 
     std::optional<int32_t> CheckField(QComboBox* field, Parameter parameter);
     bool CheckFocusedField();
-    std::vector<std::string> HostEntries() const;
+    void ReplaceLogFile(const std::vector<std::string>& header);
     void WriteLogLine(const std::string& line);
     void StopLogging();
 
@@ -144,7 +146,7 @@ private:
     std::string HostBoxText() const;
 
     RunState& state_;
-    std::filesystem::path programFolder_;
+    HostHistory history_;
     std::vector<std::pair<QWidget*, std::function<bool()>>> fieldChecks_;
     bool returningFocus_ = false;
     bool runInProgress_ = false;

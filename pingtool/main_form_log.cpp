@@ -2,10 +2,12 @@
 #include "pingtool/host_history.h"
 #include "pingtool/log_lines.h"
 #include "pingtool/main_form.h"
+#include "platform/base/exception.h"
 #include "platform/base/text.h"
 #include "platform/forms/beep.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/qtext.h"
+#include "platform/fs/whole_file.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -67,13 +69,25 @@ void TPingTstForm::OpenLogFile() {
                         plat::MsgDlgType::Confirmation,
                         plat::MsgDlgButtons::YesNo) == plat::ModalResult::Yes;
     }
+    const std::vector<std::string> header = LogHeaderLines(LocalDateTimeText());
     if (overwrite)
-        state_.LogFile.Rewrite();
-    else
-        state_.LogFile.Append();
-    for (const std::string& line : LogHeaderLines(LocalDateTimeText()))
-        state_.LogFile.WriteLn(line);
+        ReplaceLogFile(header);
+    state_.LogFile.Append();
+    if (!overwrite)
+        for (const std::string& line : header)
+            state_.LogFile.WriteLn(line);
     state_.LogEnabled = true;
+}
+
+// A new log, its header alone, takes the old one's place whole, so a failure leaves the old
+// log as it was; a link the user made to the log stays, and the file it names is replaced.
+// The log then goes on by appending, which follows such a link as well.
+void TPingTstForm::ReplaceLogFile(const std::vector<std::string>& header) {
+    std::string bytes;
+    for (const std::string& line : header)
+        bytes.append(line).append(plat::fs::kLineEnd);
+    if (uint32_t error = plat::fs::ReplaceFileWhole(state_.LogFileName, bytes))
+        throw plat::EInOutError(static_cast<int>(error));
 }
 
 void TPingTstForm::WriteLogLine(const std::string& line) {

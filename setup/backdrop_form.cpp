@@ -81,7 +81,7 @@ void TForm1::FormShow() {
     Label2->setText(plat::ToQ(state.ProductName));
     state.RequiredBytes = head->RequiredBytes;
     context_.form2->ShowWelcomePage();
-    context_.form2->Label1->setText(plat::ToQ(DefaultDestination(state.ProductName)));
+    plat::SetPlainText(context_.form2->Label1, DefaultDestination(state.ProductName));
 }
 
 void TForm1::AbortStartup() {

@@ -80,22 +80,22 @@ void TForm3::ConnectHandlers() {
 }
 
 void TForm3::FormShow() {
-    Edit1->setText(plat::ToQ(DirectoryListBox1->Directory()));
+    plat::SetEditText(Edit1, DirectoryListBox1->Directory());
 }
 
 void TForm3::DirectoryListBox1Change() {
-    Edit1->setText(plat::ToQ(DirectoryListBox1->Directory()));
+    plat::SetEditText(Edit1, DirectoryListBox1->Directory());
 }
 
 void TForm3::Button1Click() {
     InstallerState& state = context_.state;
-    state.InstallDir = plat::Trim(plat::FromQ(Edit1->text()));
+    state.InstallDir = plat::Trim(plat::EditText(Edit1));
     if (int position = FindInvalidPathChar(state.InstallDir)) {
         plat::MessageDlg(InvalidPathCharText(position), plat::MsgDlgType::Warning,
                          plat::MsgDlgButtons::Ok);
         return;
     }
-    state.InstallDir = ProductFolderUnder(plat::FromQ(Edit1->text()), state.ProductName);
+    state.InstallDir = ProductFolderUnder(plat::EditText(Edit1), state.ProductName);
     SetDestinationDrive(state, state.InstallDir);
     if (!DestinationAccepted()) {
         Edit1->setFocus();
@@ -123,7 +123,7 @@ void TForm3::WriteDestinationIntoWizard() {
     Tform2& wizard = *context_.form2;
     wizard.SpaceFound->setText(
         plat::ToQ(FormatByteCount(static_cast<double>(DriveFreeBytes(state.DriveNumber)))));
-    wizard.Label1->setText(plat::ToQ(state.InstallDir));
+    plat::SetPlainText(wizard.Label1, state.InstallDir);
 }
 
 } // namespace setup

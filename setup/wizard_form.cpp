@@ -226,7 +226,7 @@ void Tform2::ShowDestinationPage() {
     Sentence1->setText(plat::ToQ(DestinationSentence(state.ProductName)));
     Sentence2->clear();
     ShowPanels(true);
-    const std::string destination = plat::FromQ(Label1->text());
+    const std::string destination = plat::PlainText(Label1);
     SetDestinationDrive(state, destination);
     SpaceFound->setText(plat::ToQ(FormatByteCount(double(DriveFreeBytes(state.DriveNumber)))));
     SpaceRequired->setText(plat::ToQ(FormatByteCount(state.RequiredBytes)));

@@ -2,73 +2,53 @@
 
 #include "platform/base/shown_text.h"
 
-#include <QHash>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTextDocument>
-#include <deque>
-#include <mutex>
 
 namespace plat {
 namespace {
 
-// The texts that were not valid UTF-8, by how they were shown, so that they go back to the
-// bytes they came from. A shown text is not enough to tell: "caf\xE9" in Windows-1252 and
-// "caf\xC3\xA9" in UTF-8 both read "café". Bounded: the oldest are forgotten first.
-class ShownTexts {
-public:
-    void Remember(const QString& shown, const std::string& bytes) {
-        std::lock_guard lock(mutex_);
-        if (bytesOf_.contains(shown))
-            return;
-        bytesOf_.insert(shown, bytes);
-        order_.push_back(shown);
-        if (order_.size() > kLimit) {
-            bytesOf_.remove(order_.front());
-            order_.pop_front();
-        }
-    }
+// Where a widget keeps the bytes of the text it was given.
+constexpr char kBytesProperty[] = "platBytes";
 
-    bool Find(const QString& shown, std::string& bytes) const {
-        std::lock_guard lock(mutex_);
-        const auto found = bytesOf_.constFind(shown);
-        if (found == bytesOf_.constEnd())
-            return false;
-        bytes = *found;
-        return true;
-    }
+void Carry(QObject* widget, const std::string& bytes) {
+    widget->setProperty(kBytesProperty, QByteArray(bytes.data(), qsizetype(bytes.size())));
+}
 
-private:
-    static constexpr size_t kLimit = 200'000;
-    mutable std::mutex mutex_;
-    QHash<QString, std::string> bytesOf_;
-    std::deque<QString> order_;
-};
-
-ShownTexts& Shown() {
-    static auto* texts = new ShownTexts;
-    return *texts;
+std::string Carried(const QObject* widget, const QString& shown) {
+    const QByteArray bytes = widget->property(kBytesProperty).toByteArray();
+    const std::string carried(bytes.constData(), size_t(bytes.size()));
+    return ToQ(carried) == shown ? carried : FromQ(shown);
 }
 
 } // namespace
 
 QString ToQ(const std::string& text) {
-    if (IsUtf8(text))
-        return QString::fromStdString(text);
-    QString shown = QString::fromStdString(ShownAsUtf8(text));
-    Shown().Remember(shown, text);
-    return shown;
+    return QString::fromStdString(IsUtf8(text) ? text : ShownAsUtf8(text));
 }
 
 std::string FromQ(const QString& text) {
-    std::string bytes;
-    if (Shown().Find(text, bytes))
-        return bytes;
     return text.toUtf8().toStdString();
 }
 
 void SetPlainText(QLabel* label, const std::string& text) {
     label->setTextFormat(Qt::PlainText);
     label->setText(ToQ(text));
+    Carry(label, text);
+}
+
+std::string PlainText(const QLabel* label) {
+    return Carried(label, label->text());
+}
+
+void SetEditText(QLineEdit* edit, const std::string& text) {
+    edit->setText(ToQ(text));
+    Carry(edit, text);
+}
+
+std::string EditText(const QLineEdit* edit) {
+    return Carried(edit, edit->text());
 }
 
 void SetPlainToolTip(QWidget* widget, const std::string& text) {

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
@@ -82,6 +83,23 @@ Status StartWriteBack(int fd) {
 
 Status Flock(int fd, int operation) {
     return Check(::flock(fd, operation), "flock");
+}
+
+Status Fsync(int fd) {
+    for (;;) {
+        if (::fsync(fd) == 0)
+            return std::monostate{};
+        if (errno != EINTR)
+            return Failed("fsync");
+    }
+}
+
+Status Rename(const std::string& from, const std::string& to) {
+    return Check(::rename(from.c_str(), to.c_str()), "rename");
+}
+
+Status Fchown(int fd, uid_t owner, gid_t group) {
+    return Check(::fchown(fd, owner, group), "fchown");
 }
 
 Result<struct stat> Stat(const std::string& path) {

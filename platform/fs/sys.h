@@ -53,6 +53,12 @@ Status SyncFs(int fd);
 // Starts writing the file's changed pages to its device, without waiting for them.
 Status StartWriteBack(int fd);
 Status Flock(int fd, int operation);
+// Writes the file's data and what names it to its device and waits; retries when a signal
+// interrupts it.
+Status Fsync(int fd);
+// Gives the file `from` the name `to` in one step, replacing what `to` named.
+Status Rename(const std::string& from, const std::string& to);
+Status Fchown(int fd, uid_t owner, gid_t group);
 
 Result<struct stat> Stat(const std::string& path);
 Result<struct stat> Fstat(int fd);

@@ -139,7 +139,7 @@ uint32_t TextFile::TryWrite(std::string_view text) {
 uint32_t TextFile::TryWriteLn(std::string_view text) {
     if (uint32_t error = TryWrite(text))
         return error;
-    return TryWrite("\r\n");
+    return TryWrite(kLineEnd);
 }
 
 uint32_t TextFile::WriteOut() {

@@ -7,6 +7,9 @@
 
 namespace plat::fs {
 
+// How the platform's text files end each line.
+inline constexpr std::string_view kLineEnd = "\r\n";
+
 enum class BareLf {
     Text,     // the platform's rule
     EndsLine, // for files whose lines never hold an LF: one written on Linux still reads

@@ -1,4 +1,5 @@
 #include "platform/forms/application.h"
+#include "platform/forms/combo_items.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/qtext.h"
 #include "tests/support/shown_text.h"
@@ -9,10 +10,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -39,33 +42,106 @@ const TextCase kTexts[] = {
     {"control bytes", std::string("\x01\x1A\x7F", 3), QString::fromUtf16(u"\u0001\u001A\u007F")},
 };
 
-TEST(TextConversion, ShowsEachTextAndGivesBackItsBytes) {
+TEST(TextConversion, ShowsEachText) {
     for (const TextCase& c : kTexts) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(plat::ToQ(c.bytes), c.shown);
-        EXPECT_EQ(plat::FromQ(plat::ToQ(c.bytes)), c.bytes);
     }
 }
 
-TEST(TextConversion, ThroughARealComboBoxAndBack) {
+// Items that show alike each give back their own bytes, however many there are: the bytes
+// travel with the item, not in a table of shown texts.
+TEST(ComboItems, EachItemGivesBackItsOwnBytes) {
     QComboBox combo;
     combo.setEditable(true);
+    std::vector<std::string> items;
     for (const TextCase& c : kTexts)
-        combo.addItem(plat::ToQ(c.bytes));
-    for (int i = 0; i < combo.count(); ++i) {
+        items.push_back(c.bytes);
+    for (int i = 0; i < 120'000; ++i) {
+        items.push_back("h" + std::to_string(i) + "\xE9");
+        items.push_back("h" + std::to_string(i) + "\xC3\xA9");
+    }
+    for (const std::string& item : items)
+        plat::AddItem(&combo, item);
+    for (int i = 0; i < combo.count(); ++i)
+        ASSERT_EQ(plat::ItemBytes(&combo, i), items[size_t(i)]) << "item " << i;
+    for (int i = 0; i < int(std::size(kTexts)); ++i) {
         SCOPED_TRACE(kTexts[i].what);
-        EXPECT_EQ(plat::FromQ(combo.itemText(i)), kTexts[i].bytes);
         combo.setCurrentIndex(i);
-        EXPECT_EQ(plat::FromQ(combo.currentText()), kTexts[i].bytes);
+        EXPECT_EQ(combo.currentText(), kTexts[i].shown);
+        EXPECT_EQ(plat::TextBytes(&combo), kTexts[i].bytes);
     }
 }
 
-// One shown text, two possible sources: what came in is what goes back, and a text typed
-// by the user, which came through no conversion, is UTF-8.
-TEST(TextConversion, TypedTextIsUtf8) {
+// One shown text, two possible sources: a text typed by the user, which came through no
+// conversion, is UTF-8, also where it starts from an item's text.
+TEST(ComboItems, TypedTextIsUtf8) {
+    QComboBox combo;
+    combo.setEditable(true);
+    plat::AddItem(&combo, "caf\xE9");
+    combo.setCurrentIndex(0);
+    QTest::keyClicks(combo.lineEdit(), "s");
+    EXPECT_EQ(plat::TextBytes(&combo), "caf\xC3\xA9s");
+
     QLineEdit edit;
     edit.setText(QString::fromUtf16(u"na\u00EFve"));
     EXPECT_EQ(plat::FromQ(edit.text()), "na\xC3\xAFve");
+}
+
+TEST(ComboItems, SetItemsKeepsTheTextAndItsBytes) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> before;
+        int current;       // the item shown, or -1 for a typed text
+        std::string typed; // the text shown when no item is
+        std::vector<std::string> after;
+    };
+    const Case cases[] = {
+        {"an item, more appended", {"a", "caf\xE9"}, 1, "", {"a", "caf\xE9", "b"}},
+        {"an item that moves", {"caf\xC3\xA9", "caf\xE9"}, 1, "", {"x", "caf\xC3\xA9", "caf\xE9"}},
+        {"an item that goes", {"a", "caf\xE9"}, 1, "", {"a"}},
+        {"a typed text", {"a"}, -1, "typed", {"b", "c"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QComboBox combo;
+        combo.setEditable(true);
+        for (const std::string& item : c.before)
+            plat::AddItem(&combo, item);
+        combo.setCurrentIndex(c.current);
+        if (c.current < 0)
+            combo.setEditText(QString::fromStdString(c.typed));
+        const QString text = combo.currentText();
+        const std::string bytes = plat::TextBytes(&combo);
+
+        plat::SetItems(&combo, c.after);
+
+        ASSERT_EQ(combo.count(), int(c.after.size()));
+        for (int i = 0; i < combo.count(); ++i)
+            EXPECT_EQ(plat::ItemBytes(&combo, i), c.after[size_t(i)]);
+        EXPECT_EQ(combo.currentText(), text);
+        EXPECT_EQ(plat::TextBytes(&combo), bytes);
+    }
+}
+
+// A label's or an edit box's text set from bytes gives those bytes back while it is shown;
+// what the user typed over it comes back as UTF-8.
+TEST(CarriedTexts, LabelsAndEditBoxesGiveBackTheirBytes) {
+    for (const TextCase& c : kTexts) {
+        SCOPED_TRACE(c.what);
+        QLabel label;
+        plat::SetPlainText(&label, c.bytes);
+        EXPECT_EQ(plat::PlainText(&label), c.bytes);
+        QLineEdit edit;
+        plat::SetEditText(&edit, c.bytes);
+        EXPECT_EQ(plat::EditText(&edit), c.bytes);
+    }
+    QLineEdit edit;
+    plat::SetEditText(&edit, "caf\xE9");
+    QTest::keyClicks(&edit, "s");
+    EXPECT_EQ(plat::EditText(&edit), "caf\xC3\xA9s");
+    QLabel plain(QStringLiteral("caf\u00E9"));
+    EXPECT_EQ(plat::PlainText(&plain), "caf\xC3\xA9") << "a label set by Qt alone";
 }
 
 TEST(PlainTexts, LabelsAndToolTipsShowMarkupAsTyped) {
@@ -73,7 +149,7 @@ TEST(PlainTexts, LabelsAndToolTipsShowMarkupAsTyped) {
     QLabel label;
     plat::SetPlainText(&label, name);
     EXPECT_EQ(label.textFormat(), Qt::PlainText);
-    EXPECT_EQ(plat::FromQ(label.text()), name);
+    EXPECT_EQ(plat::PlainText(&label), name);
 
     plat::SetPlainToolTip(&label, name);
     EXPECT_EQ(testing_support::ToolTipAsShown(&label), name);

@@ -1,6 +1,7 @@
 #include "platform/forms/memo.h"
 #include "platform/net/testing/scripted_resolver.h"
 #include "tests/pingtool/ui/hostprobe_window.h"
+#include "tests/platform/fs/fault_makers.h"
 #include "tests/support/recorders.h"
 #include "tests/support/temp_dir.h"
 
@@ -10,7 +11,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <fcntl.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sys/fsuid.h>
@@ -256,6 +259,148 @@ TEST_F(HostHistory, AHistoryThatCannotBeReadShowsTheErrorAndTheProgramGoesOn) {
     }
     if (!notMade.empty())
         GTEST_SKIP() << "this machine cannot make:" << notMade;
+}
+
+// Two hosts that look alike, "café" in UTF-8 and in Windows-1252, and many more such
+// pairs: every entry keeps its own bytes through the box and back into the file.
+TEST_F(HostHistory, LookalikeHostsKeepTheirOwnBytes) {
+    std::string file = "caf\xC3\xA9\r\ncaf\xE9\r\n";
+    for (int i = 0; i < 110'000; ++i) {
+        const std::string name = "h" + std::to_string(i);
+        file += name + "\xE9\r\n" + name + "\xC3\xA9\r\n";
+    }
+    WriteFile(HistoryFile(), file);
+    HostprobeWindow window(folder.Path());
+    window.Show();
+    window.form.HostCombo->setCurrentIndex(1);
+    EXPECT_EQ(window.HostText(), "caf\xE9") << "the chosen entry's own bytes";
+
+    window.Ping("127.0.0.1");
+
+    EXPECT_TRUE(ReadFile(HistoryFile()) == file + "127.0.0.1\r\n") << "saved byte for byte";
+}
+
+// Two windows on one history: each save keeps what the other added meanwhile, and a Clear
+// IP History empties the file for both.
+TEST_F(HostHistory, TwoWindowsKeepEachOthersHosts) {
+    WriteFile(HistoryFile(), "a.example\r\n");
+    HostprobeWindow first(folder.Path());
+    first.Show();
+    pingtool::RunState secondState;
+    pingtool::TPingTstForm second(secondState, folder.Path());
+    second.show();
+    const auto pingInSecond = [&](const char* host) {
+        second.HostCombo->setEditText(QString::fromLatin1(host));
+        second.PingButton->click();
+    };
+
+    first.Ping("127.0.0.1");
+    pingInSecond("127.0.0.2");
+    EXPECT_EQ(ReadFile(HistoryFile()), "a.example\r\n127.0.0.1\r\n127.0.0.2\r\n");
+
+    first.Ping("127.0.0.3");
+    EXPECT_EQ(ReadFile(HistoryFile()), "a.example\r\n127.0.0.1\r\n127.0.0.2\r\n127.0.0.3\r\n");
+    EXPECT_EQ(first.HostEntries(), (Entries{"a.example", "127.0.0.1", "127.0.0.2", "127.0.0.3"}))
+        << "the box offers what the file holds";
+
+    pingInSecond("127.0.0.2");
+    second.ClearIPHistory1->trigger();
+    EXPECT_EQ(ReadFile(HistoryFile()), "");
+    first.Ping("127.0.0.4");
+    EXPECT_EQ(ReadFile(HistoryFile()), "127.0.0.4\r\n");
+    EXPECT_EQ(first.HostEntries(), Entries{"127.0.0.4"});
+}
+
+// A save that finds the disk full leaves the old file exactly as it was and says so; the
+// next start loads no cut-off host.
+TEST_F(HostHistory, AFullDiskLeavesTheOldFileWhole) {
+    const std::filesystem::path disk = folder / "disk";
+    std::filesystem::create_directory(disk);
+    fs_testing::TmpfsMount mount(disk, 64 * 1024);
+    if (!mount.Mounted())
+        GTEST_SKIP() << mount.WhyNot();
+    // 4090 bytes: the new line takes the file past its last whole block.
+    std::string old;
+    for (int i = 0; i < 272; ++i)
+        old += "h" + std::to_string(1000 + i) + ".example\r\n";
+    old += "abcdefgh\r\n";
+    ASSERT_EQ(old.size(), 4090u);
+    WriteFile(disk / "Velto.ini", old);
+    HostprobeWindow window(disk);
+    window.Show();
+    fs_testing::FillUp(disk);
+    dialogs.Expect(MsgDlgType::Error, "Disk full", ModalResult::Ok);
+
+    window.Ping("127.0.0.1");
+
+    EXPECT_TRUE(ReadFile(disk / "Velto.ini") == old) << "the old file, byte for byte";
+    EXPECT_EQ(window.HostEntries().back(), "127.0.0.1") << "the box keeps the new host";
+    for (const auto& entry : std::filesystem::directory_iterator(disk))
+        EXPECT_THAT(entry.path().filename().string(),
+                    testing::AnyOf("Velto.ini", "Velto.ini.lock", "filler"))
+            << "nothing half-written is left beside it";
+}
+
+// A history the user made a symbolic link (to keep it with other settings, say) stays a
+// link: the file it names is the one replaced, in its own folder. A link to nothing yet
+// makes the file where it points.
+TEST_F(HostHistory, ALinkTheUserMadeIsFollowed) {
+    struct LinkCase {
+        const char* what;
+        const char* linkText; // relative to the program folder
+        const char* kept;     // the file the link names, relative to the test's folder
+        bool exists;
+    };
+    const LinkCase cases[] = {
+        {"relative", "../kept/Velto.ini", "kept/Velto.ini", true},
+        {"through another link", "../kept/other-link", "kept/Velto.ini", true},
+        {"to no file yet", "../kept/new.ini", "kept/new.ini", false},
+    };
+    for (const LinkCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir root;
+        std::filesystem::create_directories(root / "program");
+        std::filesystem::create_directories(root / "kept");
+        std::filesystem::create_symlink("Velto.ini", root / "kept" / "other-link");
+        if (c.exists)
+            WriteFile(root / c.kept, "a.example\r\n");
+        const std::filesystem::path link = root / "program" / "Velto.ini";
+        std::filesystem::create_symlink(c.linkText, link);
+        {
+            HostprobeWindow window(root / "program");
+            window.Show();
+            window.Ping("127.0.0.1");
+        }
+        EXPECT_TRUE(std::filesystem::is_symlink(link));
+        EXPECT_EQ(std::filesystem::read_symlink(link), c.linkText);
+        EXPECT_EQ(ReadFile(root / c.kept),
+                  std::string(c.exists ? "a.example\r\n" : "") + "127.0.0.1\r\n");
+    }
+}
+
+// Clear IP History while a run waits for its lookup: the host box is empty by the time the
+// lookup succeeds, and an empty text names no host to remember.
+TEST_F(HostHistory, ClearDuringARunLeavesAnEmptyFile) {
+    WriteFile(HistoryFile(), "a.example\r\n");
+    scripted::ScriptedResolver resolver;
+    HostprobeWindow window(folder.Path());
+    window.Show();
+    QTimer clearWhilePending;
+    clearWhilePending.setInterval(0);
+    QObject::connect(&clearWhilePending, &QTimer::timeout, [&] {
+        if (resolver.PendingNames().empty())
+            return;
+        clearWhilePending.stop();
+        window.form.ClearIPHistory1->trigger();
+        resolver.Complete("b.example", "192.0.2.8");
+    });
+    clearWhilePending.start();
+
+    window.Ping("b.example");
+
+    EXPECT_EQ(window.icmp.Requests().size(), 1u) << "the run went on to its echo";
+    EXPECT_EQ(window.HostEntries(), Entries{});
+    EXPECT_EQ(ReadFile(HistoryFile()), "");
 }
 
 } // namespace

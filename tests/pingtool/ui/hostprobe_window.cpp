@@ -1,5 +1,6 @@
 #include "tests/pingtool/ui/hostprobe_window.h"
 
+#include "platform/forms/combo_items.h"
 #include "platform/forms/qtext.h"
 
 #include <QApplication>
@@ -76,12 +77,12 @@ void HostprobeWindow::Ping(const std::string& host) {
 std::vector<std::string> HostprobeWindow::HostEntries() const {
     std::vector<std::string> entries;
     for (int i = 0; i < form.HostCombo->count(); ++i)
-        entries.push_back(plat::FromQ(form.HostCombo->itemText(i)));
+        entries.push_back(plat::ItemBytes(form.HostCombo, i));
     return entries;
 }
 
 std::string HostprobeWindow::HostText() const {
-    return plat::FromQ(form.HostCombo->currentText());
+    return plat::TextBytes(form.HostCombo);
 }
 
 } // namespace pingtool_test

@@ -301,6 +301,35 @@ TEST_F(OutputLog, ClosingTheWindowOrDefaultsClosesTheFileWithAllItsLines) {
     }
 }
 
+// A log the user made a symbolic link stays one, whether the file it names is overwritten
+// or appended to: the new log replaces the file the link names, in that file's folder.
+TEST_F(OutputLog, ALinkTheUserMadeIsFollowedEitherWay) {
+    const std::pair<ModalResult, Lines> cases[] = {{ModalResult::Yes, {}},
+                                                   {ModalResult::No, {"old line"}}};
+    for (const auto& [answer, oldLinesKept] : cases) {
+        SCOPED_TRACE(plat::ToString(answer));
+        TempDir kept;
+        WriteFile(kept / "pings.txt", "old line\r\n");
+        std::filesystem::remove(LogPath());
+        std::filesystem::create_symlink(kept / "pings.txt", LogPath());
+        HostprobeWindow window(folder.Path());
+        window.Show();
+        chooser.Answer(LogPath());
+        dialogs.Expect(MsgDlgType::Confirmation, overwriteQuestion, answer);
+
+        window.form.CheckOutputFile->setChecked(true);
+        window.form.CheckOutputFile->setChecked(false);
+
+        EXPECT_TRUE(std::filesystem::is_symlink(LogPath()));
+        Lines lines = FileLines(kept / "pings.txt");
+        ASSERT_EQ(lines.size(), oldLinesKept.size() + 4);
+        EXPECT_TRUE(std::equal(oldLinesKept.begin(), oldLinesKept.end(), lines.begin()));
+        ExpectHeaderAt(lines, oldLinesKept.size());
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(kept.Path()), {}), 1)
+            << "nothing else is left beside it";
+    }
+}
+
 TEST(ShortFileName, ShowsShortNamesWholeAndCutsLongOnes) {
     const std::pair<const char*, const char*> cases[] = {
         {"/TMP/Logs/Abcdefghij/Pings.TXT", "/tmp/logs/abcdefghij/pings.txt"},

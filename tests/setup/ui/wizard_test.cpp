@@ -165,6 +165,19 @@ TEST_F(WizardTest, NextAndBackWalkThePages) {
     EXPECT_EQ(State().PageIndex, 0);
 }
 
+// A product name in Windows-1252 shows as such, and the destination built from it keeps its
+// bytes from the page's label into the installer's state.
+TEST_F(WizardTest, TheDestinationKeepsTheBytesOfAProductNameInWindows1252) {
+    WritePackageFile("Setup.lst", "; test package\r\nCaf\xE9\r\nVersion 1\r\n1000\r\n0\r\n");
+    StartSetup();
+    EXPECT_EQ(Wizard().Label1->text(), QString::fromUtf16(u"C:\\Program Files\\Dravo\\Caf\u00E9"));
+
+    ClickNext();
+
+    EXPECT_EQ(Heading(), "Select Destination");
+    EXPECT_EQ(State().InstallDir, "C:\\Program Files\\Dravo\\Caf\xE9");
+}
+
 // A failing space check keeps the page, whichever way the click was to go.
 TEST_F(WizardTest, AFailingSpaceCheckKeepsThePage) {
     enum class Click { Next, Back };

@@ -1,0 +1,175 @@
+#include "platform/fs/whole_file.h"
+
+#include "platform/fs/error_codes.h"
+#include "platform/fs/own_links.h"
+#include "platform/fs/path_errors.h"
+#include "platform/fs/sys.h"
+
+#include <atomic>
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace plat::fs {
+namespace {
+
+constexpr size_t kBufferSize = 65536;
+constexpr mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
+
+// A read-only file is not replaced, as Windows refuses to (and root would otherwise do);
+// neither is anything but a regular file, nor a file another user keeps from this one.
+uint32_t CheckReplaceable(const std::string& target, const struct stat& info) {
+    if (!S_ISREG(info.st_mode) || !(info.st_mode & kWriteBits))
+        return ERROR_ACCESS_DENIED;
+    if (auto writable = sys::Access(target, W_OK); !writable.Ok())
+        return WinErrorFromErrno(writable.Errno(), IoStep::Open);
+    return ERROR_SUCCESS;
+}
+
+// A name of its own beside `target`, hidden, and made exclusively, so that neither another
+// writer's new file nor a link slipped in under the name is ever opened.
+struct NewFile {
+    int fd;
+    std::string name;
+};
+
+sys::Result<NewFile> CreateBeside(const std::string& target, mode_t mode) {
+    static std::atomic<unsigned> made{0};
+    const std::filesystem::path path = target;
+    for (;;) {
+        const std::string name =
+            (path.parent_path() / ("." + path.filename().string() + "." +
+                                   std::to_string(::getpid()) + "-" + std::to_string(made++)))
+                .string();
+        auto opened = sys::Open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, mode);
+        if (opened.Ok())
+            return NewFile{opened.Value(), name};
+        if (opened.Errno() != EEXIST)
+            return sys::Error{opened.Call(), opened.Errno()};
+    }
+}
+
+// The old file's permissions always; its owner and group only where the system lets this
+// user give them (root does), so that a file root saves stays the user's.
+uint32_t KeepOwnerAndMode(int fd, const struct stat& old) {
+    if (auto owned = sys::Fchown(fd, old.st_uid, old.st_gid); !owned.Ok() && owned.Errno() != EPERM)
+        return WinErrorFromErrno(owned.Errno());
+    if (auto moded = sys::Fchmod(fd, old.st_mode & 07777); !moded.Ok())
+        return WinErrorFromErrno(moded.Errno());
+    return ERROR_SUCCESS;
+}
+
+// The rename is only durable once the folder that holds the name has reached the device.
+// A file system that keeps no such record refuses the flush with EINVAL.
+uint32_t FlushFolderOf(const std::string& target) {
+    std::string folder = std::filesystem::path(target).parent_path().string();
+    auto opened = sys::Open(folder.empty() ? "." : folder, O_RDONLY | O_DIRECTORY);
+    if (!opened.Ok())
+        return WinErrorFromErrno(opened.Errno(), IoStep::Write);
+    auto flushed = sys::Fsync(opened.Value());
+    sys::Close(opened.Value());
+    if (!flushed.Ok() && flushed.Errno() != EINVAL)
+        return WinErrorFromErrno(flushed.Errno(), IoStep::Write);
+    return ERROR_SUCCESS;
+}
+
+} // namespace
+
+WholeFileReplacement::~WholeFileReplacement() {
+    Discard();
+}
+
+uint32_t WholeFileReplacement::Open(const std::string& host) {
+    Discard();
+    error_ = ERROR_SUCCESS;
+    auto followed = FollowOwnLinks(host);
+    if (!followed.Ok())
+        return Fail(ErrorForPath(followed.Errno(), host, IoStep::Open));
+    target_ = followed.Value();
+    std::optional<struct stat> old;
+    if (auto info = sys::Stat(target_); info.Ok())
+        old = info.Value();
+    else if (info.Errno() != ENOENT)
+        return Fail(ErrorForPath(info.Errno(), target_, IoStep::Open));
+    if (old)
+        if (uint32_t refused = CheckReplaceable(target_, *old))
+            return Fail(refused);
+    auto made = CreateBeside(target_, old ? S_IRUSR | S_IWUSR : 0666);
+    if (!made.Ok())
+        return Fail(ErrorForPath(made.Errno(), target_, IoStep::Open));
+    fd_ = made.Value().fd;
+    temporary_ = made.Value().name;
+    if (old)
+        if (uint32_t error = KeepOwnerAndMode(fd_, *old))
+            return Fail(error);
+    return ERROR_SUCCESS;
+}
+
+uint32_t WholeFileReplacement::Write(std::string_view bytes) {
+    if (error_ != ERROR_SUCCESS)
+        return error_;
+    if (fd_ < 0)
+        return ERROR_INVALID_HANDLE;
+    buffer_.append(bytes);
+    return buffer_.size() >= kBufferSize ? WriteOut() : ERROR_SUCCESS;
+}
+
+uint32_t WholeFileReplacement::WriteOut() {
+    for (size_t written = 0; written < buffer_.size();) {
+        auto put = sys::Write(fd_, buffer_.data() + written, buffer_.size() - written);
+        if (!put.Ok())
+            return Fail(WinErrorFromErrno(put.Errno(), IoStep::Write));
+        // A device that takes nothing without saying why has run out of room.
+        if (put.Value() == 0)
+            return Fail(ERROR_DISK_FULL);
+        written += put.Value();
+    }
+    buffer_.clear();
+    return ERROR_SUCCESS;
+}
+
+uint32_t WholeFileReplacement::Commit() {
+    if (error_ != ERROR_SUCCESS)
+        return error_;
+    if (fd_ < 0)
+        return ERROR_INVALID_HANDLE;
+    if (uint32_t error = WriteOut())
+        return error;
+    if (auto flushed = sys::Fsync(fd_); !flushed.Ok())
+        return Fail(WinErrorFromErrno(flushed.Errno(), IoStep::Write));
+    auto closed = sys::Close(std::exchange(fd_, -1));
+    if (!closed.Ok())
+        return Fail(WinErrorFromErrno(closed.Errno(), IoStep::Write));
+    if (auto renamed = sys::Rename(temporary_, target_); !renamed.Ok())
+        return Fail(ErrorForPath(renamed.Errno(), target_, IoStep::Write));
+    temporary_.clear();
+    return FlushFolderOf(target_);
+}
+
+uint32_t WholeFileReplacement::Fail(uint32_t error) {
+    Discard();
+    error_ = error;
+    return error;
+}
+
+void WholeFileReplacement::Discard() {
+    if (fd_ >= 0)
+        sys::Close(std::exchange(fd_, -1));
+    if (!temporary_.empty())
+        sys::Unlink(std::exchange(temporary_, {}));
+    buffer_.clear();
+}
+
+uint32_t ReplaceFileWhole(const std::string& host, std::string_view bytes) {
+    WholeFileReplacement replacement;
+    if (uint32_t error = replacement.Open(host))
+        return error;
+    if (uint32_t error = replacement.Write(bytes))
+        return error;
+    return replacement.Commit();
+}
+
+} // namespace plat::fs

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace plat::fs {
+
+// A file of the program's own (its history, its log), written whole beside the old one and
+// renamed over it only once it is complete and on its device: a reader, or the next start
+// after a crash or a full disk, finds the old content or the new, never part of either.
+// A symbolic link the user made is followed (see FollowOwnLinks): the file it names is the
+// one replaced, in that file's folder, and the link stays. The new file keeps the old one's
+// permissions, and its owner where the system lets us.
+//
+// Every step returns 0 or the Windows error code; after a failure the new file is removed
+// and the old one is left as it was. A replacement not committed is discarded.
+class WholeFileReplacement {
+public:
+    WholeFileReplacement() = default;
+    ~WholeFileReplacement();
+    WholeFileReplacement(const WholeFileReplacement&) = delete;
+    WholeFileReplacement& operator=(const WholeFileReplacement&) = delete;
+
+    // Opens the new file beside the one `host` stands for. That file must be a regular file
+    // this user may write, or not exist; anything else is refused with 5, access denied.
+    uint32_t Open(const std::string& host);
+    uint32_t Write(std::string_view bytes);
+    // Puts the new file in the old one's place. A failure to flush the folder after the
+    // rename is reported too: the new content is in place but may not survive a crash.
+    uint32_t Commit();
+
+    // The file replaced, links followed.
+    const std::string& Target() const { return target_; }
+
+private:
+    uint32_t WriteOut();
+    uint32_t Fail(uint32_t error);
+    void Discard();
+
+    std::string target_;
+    std::string temporary_;
+    int fd_ = -1;
+    std::string buffer_;
+    uint32_t error_ = 0; // the first failure; everything after it fails the same way
+};
+
+// Replaces the file `host` stands for with `bytes`, as above.
+uint32_t ReplaceFileWhole(const std::string& host, std::string_view bytes);
+
+} // namespace plat::fs

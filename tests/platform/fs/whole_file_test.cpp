@@ -1,0 +1,207 @@
+// Files of the program's own, replaced whole: the old content stays until the new is
+// complete and on its device, a link the user made is followed, and a lock beside the file
+// keeps other writers out.
+#include "platform/fs/error_codes.h"
+#include "platform/fs/file_lock.h"
+#include "platform/fs/whole_file.h"
+#include "tests/platform/fs/fault_makers.h"
+#include "tests/support/temp_dir.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <set>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace pf = plat::fs;
+using testing_support::ReadFile;
+using testing_support::TempDir;
+using testing_support::WriteFile;
+
+std::set<std::string> Names(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+mode_t ModeOf(const fs::path& file) {
+    struct stat info {};
+    EXPECT_EQ(::stat(file.c_str(), &info), 0) << file;
+    return info.st_mode & 07777;
+}
+
+// Each case makes `name` in the folder "a" (with "b" beside it) and names the file that
+// should get the new content, and the names each folder holds afterwards.
+struct ReplaceCase {
+    const char* what;
+    void (*make)(const fs::path& root);
+    const char* replaced;
+    std::set<std::string> namesInA;
+    std::set<std::string> namesInB;
+};
+
+const ReplaceCase kReplaceCases[] = {
+    {"nothing there yet", [](const fs::path&) {}, "a/name", {"name"}, {}},
+    {"a file",
+     [](const fs::path& root) { WriteFile(root / "a/name", "old\r\n"); },
+     "a/name",
+     {"name"},
+     {}},
+    {"an absolute link",
+     [](const fs::path& root) {
+         WriteFile(root / "b/kept", "old\r\n");
+         fs::create_symlink(root / "b/kept", root / "a/name");
+     },
+     "b/kept",
+     {"name"},
+     {"kept"}},
+    {"a chain of relative links",
+     [](const fs::path& root) {
+         WriteFile(root / "b/kept", "old\r\n");
+         fs::create_symlink("kept", root / "b/second");
+         fs::create_symlink("../b/second", root / "a/name");
+     },
+     "b/kept",
+     {"name"},
+     {"kept", "second"}},
+    {"a link to nothing yet",
+     [](const fs::path& root) { fs::create_symlink("../b/new", root / "a/name"); },
+     "b/new",
+     {"name"},
+     {"new"}},
+};
+
+TEST(ReplaceFileWhole, ReplacesTheFileTheNameStandsFor) {
+    for (const ReplaceCase& c : kReplaceCases) {
+        SCOPED_TRACE(c.what);
+        TempDir root;
+        fs::create_directory(root / "a");
+        fs::create_directory(root / "b");
+        c.make(root.Path());
+        const bool wasLink = fs::is_symlink(root / "a/name");
+
+        EXPECT_EQ(pf::ReplaceFileWhole((root / "a/name").string(), "new\r\n"), pf::ERROR_SUCCESS);
+
+        EXPECT_EQ(ReadFile(root / c.replaced), "new\r\n");
+        EXPECT_EQ(fs::is_symlink(root / "a/name"), wasLink) << "a link stays a link";
+        EXPECT_EQ(Names(root / "a"), c.namesInA);
+        EXPECT_EQ(Names(root / "b"), c.namesInB);
+    }
+}
+
+TEST(ReplaceFileWhole, TheNewFileKeepsTheOldOnesPermissions) {
+    TempDir folder;
+    WriteFile(folder / "name", "old");
+    fs::permissions(folder / "name",
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    ASSERT_EQ(pf::ReplaceFileWhole((folder / "name").string(), "new"), pf::ERROR_SUCCESS);
+    EXPECT_EQ(ModeOf(folder / "name"), 0640u);
+}
+
+// What cannot be replaced is refused before anything is written, and stays as it was.
+TEST(ReplaceFileWhole, RefusesWhatItMustNotReplace) {
+    struct Refusal {
+        const char* what;
+        void (*make)(const fs::path& name);
+        uint32_t error;
+    };
+    const Refusal refusals[] = {
+        {"a FIFO", [](const fs::path& name) { ASSERT_EQ(::mkfifo(name.c_str(), 0644), 0); },
+         pf::ERROR_ACCESS_DENIED},
+        {"a read-only file",
+         [](const fs::path& name) {
+             WriteFile(name, "old");
+             fs::permissions(name, fs::perms::owner_read);
+         },
+         pf::ERROR_ACCESS_DENIED},
+        {"a folder", [](const fs::path& name) { fs::create_directory(name); },
+         pf::ERROR_ACCESS_DENIED},
+        {"a link into a missing folder",
+         [](const fs::path& name) { fs::create_symlink("missing/name", name); },
+         pf::ERROR_PATH_NOT_FOUND},
+        {"a loop of links", [](const fs::path& name) { fs::create_symlink(name.filename(), name); },
+         pf::ERROR_GEN_FAILURE},
+    };
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.what);
+        TempDir folder;
+        const fs::path name = folder / "name";
+        r.make(name);
+        const std::set<std::string> before = Names(folder.Path());
+
+        EXPECT_EQ(pf::ReplaceFileWhole(name.string(), "new"), r.error);
+
+        EXPECT_EQ(Names(folder.Path()), before) << "nothing made, nothing left";
+        if (fs::is_regular_file(fs::symlink_status(name))) {
+            EXPECT_EQ(ReadFile(name), "old");
+        }
+    }
+}
+
+TEST(ReplaceFileWhole, AReplacementNeverCommittedLeavesTheOldFile) {
+    TempDir folder;
+    WriteFile(folder / "name", "old");
+    {
+        pf::WholeFileReplacement replacement;
+        ASSERT_EQ(replacement.Open((folder / "name").string()), pf::ERROR_SUCCESS);
+        ASSERT_EQ(replacement.Write("new"), pf::ERROR_SUCCESS);
+        EXPECT_EQ(Names(folder.Path()).size(), 2u) << "the new file lies beside the old";
+    }
+    EXPECT_EQ(ReadFile(folder / "name"), "old");
+    EXPECT_EQ(Names(folder.Path()), std::set<std::string>{"name"});
+}
+
+// A disk that fills part-way through the new file: the old file stays byte for byte, and
+// the failure says so.
+TEST(ReplaceFileWhole, AFullDiskLeavesTheOldFileAsItWas) {
+    TempDir folder;
+    fs_testing::TmpfsMount disk(folder.Path(), 64 * 1024);
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.WhyNot();
+    const std::string old(4090, 'o');
+    WriteFile(folder / "name", old);
+    fs_testing::FillUp(folder.Path());
+
+    EXPECT_EQ(pf::ReplaceFileWhole((folder / "name").string(), old + "new line\r\n"),
+              pf::ERROR_DISK_FULL);
+
+    EXPECT_TRUE(ReadFile(folder / "name") == old);
+    EXPECT_EQ(Names(folder.Path()), (std::set<std::string>{"filler", "name"}));
+}
+
+// Whether another open of the lock file could take the lock now.
+bool LockIsFree(const fs::path& lockFile) {
+    int fd = ::open(lockFile.c_str(), O_RDONLY | O_CLOEXEC);
+    EXPECT_GE(fd, 0);
+    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return free;
+}
+
+// The lock keeps every other holder out while it lives, also across replacements of the
+// file it guards, and is free again when it goes.
+TEST(FileLock, KeepsOthersOutUntilItGoes) {
+    TempDir folder;
+    const fs::path lockFile = folder / "name.lock";
+    {
+        pf::FileLock lock;
+        ASSERT_EQ(lock.Lock(lockFile.string()), pf::ERROR_SUCCESS);
+        EXPECT_FALSE(LockIsFree(lockFile));
+        ASSERT_EQ(pf::ReplaceFileWhole((folder / "name").string(), "new"), pf::ERROR_SUCCESS);
+        EXPECT_FALSE(LockIsFree(lockFile));
+    }
+    EXPECT_TRUE(LockIsFree(lockFile));
+}
+
+TEST(FileLock, ALockFileThatCannotBeMadeIsReported) {
+    TempDir folder;
+    pf::FileLock lock;
+    EXPECT_EQ(lock.Lock((folder / "missing" / "name.lock").string()), pf::ERROR_PATH_NOT_FOUND);
+}
+
+} // namespace
