@@ -4,6 +4,7 @@
 #include "pingtool/graph_export.h"
 #include "pingtool/result_statistics.h"
 #include "pingtool/save_dialog.h"
+#include "pingtool/timed_chart_view.h"
 #include "platform/forms/beep.h"
 #include "platform/forms/connect.h"
 #include "platform/forms/dialogs.h"
@@ -11,7 +12,6 @@
 #include "platform/forms/timer.h"
 
 #include <QChart>
-#include <QChartView>
 #include <QDateTime>
 #include <QDateTimeAxis>
 #include <QHBoxLayout>
@@ -34,6 +34,16 @@ namespace {
 const char* const kColumnTitles[] = {"Address", "Host",       "Sent",        "Received", "Lost",
                                      "Loss %",  "Min",        "Avg",         "Max",      "Mdev",
                                      "Last",    "Loss 1 min", "Loss 10 min", "Loss 1 h"};
+
+using SteadyClock = std::chrono::steady_clock;
+
+int FrameIntervalFor(SteadyClock::duration cost) {
+    const auto spacing =
+        std::chrono::duration_cast<std::chrono::milliseconds>(cost * TGraphForm::kFrameCostFactor)
+            .count();
+    return static_cast<int>(std::clamp<int64_t>(spacing, TGraphForm::kFrameIntervalMs,
+                                                TGraphForm::kSlowestFrameIntervalMs));
+}
 
 int64_t NowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -125,7 +135,7 @@ void TGraphForm::CreateControls() {
     Chart->addSeries(LostSeries);
     LostSeries->attachAxis(TimeAxis);
     LostSeries->attachAxis(RoundTripAxis);
-    ChartView = new QChartView(Chart, client);
+    ChartView = new TimedChartView(Chart, client);
     ChartView->setRenderHint(QPainter::Antialiasing, false);
     layout->addWidget(ChartView, 1);
 
@@ -167,6 +177,7 @@ void TGraphForm::FrameTimerTimer() {
         FrameTimer->SetEnabled(false);
         return;
     }
+    const SteadyClock::time_point began = SteadyClock::now();
     const int64_t now = NowMs();
     const bool changed = !drawn_ || store_.Revision() != drawnRevision_;
     if (changed)
@@ -177,6 +188,10 @@ void TGraphForm::FrameTimerTimer() {
     }
     drawnRevision_ = store_.Revision();
     drawn_ = true;
+    // The chart is painted after this returns; the paint of the frame before stands in for it.
+    if (changed)
+        FrameTimer->SetInterval(
+            FrameIntervalFor(SteadyClock::now() - began + ChartView->LastPaint()));
 }
 
 void TGraphForm::MatchSeriesToAddresses() {

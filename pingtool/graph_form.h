@@ -11,7 +11,6 @@
 #include <vector>
 
 class QChart;
-class QChartView;
 class QDateTimeAxis;
 class QLineSeries;
 class QPushButton;
@@ -26,6 +25,8 @@ class Timer;
 
 namespace pingtool {
 
+class TimedChartView;
+
 // The graph window: round trips of every address over time with the lost echoes in red, a
 // table of statistics per address, scrolling and zooming through the whole history, Clear,
 // and export of the results (CSV) and of the chart (PNG). It reads the results from the store
@@ -33,10 +34,15 @@ namespace pingtool {
 class TGraphForm : public plat::Form {
     Q_OBJECT
 public:
-    // Milliseconds between two looks at the store; the statistics, whose windows move with
-    // the clock, are renewed at least once a second.
+    // Milliseconds between two looks at the store at the most; the statistics, whose windows
+    // move with the clock, are renewed at least once a second.
     static constexpr int kFrameIntervalMs = 100;
     static constexpr int64_t kTableIntervalMs = 1000;
+    // A frame waits this many times as long as the last one took to draw, so that drawing
+    // takes at most a twentieth of the time, however slow the machine; the run, which shares
+    // the thread, keeps the rest.
+    static constexpr int kFrameCostFactor = 20;
+    static constexpr int kSlowestFrameIntervalMs = 5000;
 
     TGraphForm(EchoResultStore& store, QWidget* owner);
 
@@ -46,7 +52,7 @@ public:
     QPushButton* ClearButton;
     QPushButton* ExportCsvButton;
     QPushButton* ExportPngButton;
-    QChartView* ChartView;
+    TimedChartView* ChartView;
     QChart* Chart;
     QDateTimeAxis* TimeAxis;
     QValueAxis* RoundTripAxis;

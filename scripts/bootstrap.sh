@@ -3,6 +3,7 @@
 # benchmarks need. Safe to run again: it does nothing once everything is present.
 set -euo pipefail
 
+# qt6-charts-dev's CMake package needs Qt6OpenGL, which it does not depend on.
 packages=(
   build-essential cmake ninja-build clang libclang-rt-14-dev pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev qt6-charts-dev libqt6opengl6-dev

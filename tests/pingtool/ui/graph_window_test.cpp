@@ -1,5 +1,6 @@
 #include "pingtool/graph_form.h"
 #include "pingtool/save_dialog.h"
+#include "pingtool/timed_chart_view.h"
 #include "platform/forms/dialogs.h"
 #include "tests/pingtool/ui/hostprobe_window.h"
 #include "tests/support/recorders.h"
@@ -7,7 +8,6 @@
 
 #include <QAction>
 #include <QChart>
-#include <QChartView>
 #include <QCheckBox>
 #include <QImage>
 #include <QLineSeries>
