@@ -72,9 +72,9 @@ QString Percent(const RttSummary& summary) {
 }
 
 // The chart's points of one address: the lowest and the highest reply of each column, so that
-// a column's spread shows as a vertical stroke; and a lost mark where echoes were lost.
+// a column's spread shows as a vertical stroke; and the time of each column with losses.
 void ColumnPoints(const std::vector<GraphColumn>& columns, int64_t fromMs, double columnMs,
-                  QList<QPointF>& line, QList<QPointF>& lost, uint32_t& highest) {
+                  QList<QPointF>& line, std::vector<double>& lostTimes, uint32_t& highest) {
     for (size_t i = 0; i < columns.size(); ++i) {
         const GraphColumn& column = columns[i];
         const double x = static_cast<double>(fromMs) + (static_cast<double>(i) + 0.5) * columnMs;
@@ -85,7 +85,7 @@ void ColumnPoints(const std::vector<GraphColumn>& columns, int64_t fromMs, doubl
             highest = std::max(highest, column.max);
         }
         if (column.lost > 0)
-            lost.append(QPointF(x, 0));
+            lostTimes.push_back(x);
     }
 }
 
@@ -219,18 +219,23 @@ void TGraphForm::DrawChart() {
     const auto [fromMs, toMs] = view_.Visible(firstMs, lastMs);
     const int columns = std::max(100, static_cast<int>(Chart->plotArea().width()));
     const double columnMs = static_cast<double>(toMs - fromMs) / columns;
-    QList<QPointF> lost;
+    std::vector<double> lostTimes;
     uint32_t highest = 0;
     for (size_t i = 0; i < lines_.size(); ++i) {
         QList<QPointF> line;
         ColumnPoints(SampleColumns(store_.Series()[i], fromMs, toMs, columns), fromMs, columnMs,
-                     line, lost, highest);
+                     line, lostTimes, highest);
         lines_[i]->replace(line);
     }
-    LostSeries->replace(lost);
     TimeAxis->setRange(QDateTime::fromMSecsSinceEpoch(fromMs),
                        QDateTime::fromMSecsSinceEpoch(toMs));
-    RoundTripAxis->setRange(0, std::max(1.0, highest * 1.1));
+    RoundTripAxis->setRange(0, std::max(4.0, highest * 1.1));
+    RoundTripAxis->applyNiceNumbers();
+    // Losses stand along the top edge, clear of round trips of 0 ms, as loopback has.
+    QList<QPointF> lost;
+    for (double x : lostTimes)
+        lost.append(QPointF(x, RoundTripAxis->max()));
+    LostSeries->replace(lost);
     SyncScrollBar(firstMs, lastMs, fromMs, toMs);
 }
 
