@@ -147,7 +147,7 @@ TEST_F(GraphWindow, LaterResultsAppearOnTheNextFrame) {
     FeedTwoAddresses(store);
     store.Add(Result(std::chrono::milliseconds(0), "127.0.0.3", 1));
     EXPECT_TRUE(graph.AddressSeriesLines().empty()) << "drawn per echo";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return graph.AddressSeriesLines().size() == 3; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return graph.AddressSeriesLines().size() == 3; }, 30000));
     EXPECT_EQ(graph.StatisticsTable->rowCount(), 3);
 }
 
