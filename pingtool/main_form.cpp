@@ -198,6 +198,8 @@ void TPingTstForm::CreateMenu() {
     QMenuBar* menu = Menu();
     File1 = menu->addMenu(QStringLiteral("&File"));
     ClearIPHistory1 = File1->addAction(QStringLiteral("&Clear IP History"));
+    Graph1 = File1->addAction(QStringLiteral("&Graph"));
+    Graph1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
     File1->addSeparator();
     ExitVelto1 = File1->addAction(QStringLiteral("Q&uit Velto"));
     About1 = menu->addAction(QStringLiteral("About!"));
@@ -238,6 +240,7 @@ void TPingTstForm::ConnectHandlers() {
     plat::Connect(ExitVelto1, &QAction::triggered, this, [this] { ExitVelto1Click(); });
     plat::Connect(About1, &QAction::triggered, this, [this] { About1Click(); });
     plat::Connect(ClearIPHistory1, &QAction::triggered, this, [this] { ClearIPHistory1Click(); });
+    plat::Connect(Graph1, &QAction::triggered, this, [this] { Graph1Click(); });
     // Toggled, not clicked: unchecking from code (Defaults, a cancelled chooser) stops
     // logging too.
     plat::Connect(CheckOutputFile, &QCheckBox::toggled, this, [this] { CheckOutputFileClick(); });
@@ -414,6 +417,7 @@ void TPingTstForm::Ping1EchoRequest(plat::TObject*) {
 }
 
 void TPingTstForm::Ping1EchoReply(plat::TObject*, int32_t Error) {
+    FeedResult(Error != 0);
     std::string address = Ping1->ResolvedAddress();
     if (Error != 0) {
         echo::ICMP_ECHO_REPLY reply = Ping1->Reply();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "echo/ping.h"
+#include "pingtool/echo_result_store.h"
 #include "pingtool/host_history.h"
 #include "pingtool/open_dialog.h"
 #include "pingtool/parameter_fields.h"
@@ -33,6 +34,7 @@ class Memo;
 namespace pingtool {
 
 class TForm5;
+class TGraphForm;
 
 // The main window of the ping tool: the host box, Ping and Cancel, the output box and the
 // parameter group. It owns the ping component `Ping1` and drives the ping run.
@@ -74,6 +76,7 @@ public:
 
     QMenu* File1;
     QAction* ClearIPHistory1;
+    QAction* Graph1;
     QAction* ExitVelto1;
     QAction* About1;
 
@@ -82,6 +85,10 @@ public:
     // The splash window, made after this one; shown when this window first shows and
     // from "About!".
     TForm5* Form5 = nullptr;
+    // Every echo result since the program started, which the graph window shows; the
+    // window is made when first asked for.
+    EchoResultStore Results;
+    TGraphForm* GraphForm = nullptr;
 
     bool RunInProgress() const { return runInProgress_; }
 
@@ -97,6 +104,7 @@ public:
     void Ping1EchoReply(plat::TObject* Sender, int32_t Error);
     void Ping1Display(plat::TObject* Sender, const std::string& Msg);
     void About1Click();
+    void Graph1Click();
 
     // Parameter fields. Each exit check answers whether the field's text was accepted.
     bool ComboByteSizeExit();
@@ -134,6 +142,7 @@ private:
     bool CheckFocusedField();
     void ReplaceLogFile(const std::vector<std::string>& header);
     void WriteLogLine(const std::string& line);
+    void FeedResult(bool replied);
     void StopLogging();
 
     void RunClimbRounds();

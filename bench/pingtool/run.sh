@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
-# Runs hostprobe's long-run benchmark from a build folder (default: build/default): an
-# INFINITE run on loopback, offscreen, for BENCH_PING_ROUNDS rounds (default 1,000,000).
+# Runs hostprobe's benchmarks from a build folder (default: build/default): the long INFINITE
+# run on loopback, offscreen, for BENCH_PING_ROUNDS rounds (default 1,000,000); the run's pace
+# with the graph window closed and open, BENCH_GRAPH_ROUNDS rounds a turn (default 50,000);
+# and the memory of BENCH_GRAPH_RESULTS synthetic results (default 10,000,000).
 set -euo pipefail
 build="${1:-build/default}"
 "$build/bench/pingtool/long_run_bench" "${BENCH_PING_ROUNDS:-1000000}"
+"$build/bench/pingtool/graph_pace_bench" "${BENCH_GRAPH_ROUNDS:-50000}"
+"$build/bench/pingtool/graph_memory_bench" "${BENCH_GRAPH_RESULTS:-10000000}"

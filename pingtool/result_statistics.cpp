@@ -1,0 +1,47 @@
+#include "pingtool/result_statistics.h"
+
+namespace pingtool {
+namespace {
+
+void MergeBucketsSince(RttSummary& into, const std::deque<ResultBucket>& buckets, int64_t width,
+                       int64_t startMs) {
+    for (auto bucket = buckets.rbegin(); bucket != buckets.rend(); ++bucket) {
+        if (bucket->startMs + width <= startMs)
+            return;
+        into.Merge(bucket->summary);
+    }
+}
+
+} // namespace
+
+RttSummary SummarySince(const AddressSeries& series, int64_t startMs) {
+    RttSummary summary;
+    for (const WholeResult& result : series.Recent()) {
+        if (result.timeMs < startMs)
+            continue;
+        if (result.lost)
+            summary.AddLoss();
+        else
+            summary.AddReply(result.roundTripMs);
+    }
+    MergeBucketsSince(summary, series.Seconds(), kSecondMs, startMs);
+    MergeBucketsSince(summary, series.Minutes(), kMinuteMs, startMs);
+    return summary;
+}
+
+std::vector<AddressStatistics> Statistics(const EchoResultStore& store, int64_t nowMs) {
+    std::vector<AddressStatistics> lines;
+    for (const AddressSeries& series : store.Series()) {
+        AddressStatistics line{series.Address(),
+                               store.Label(series.LastLabel()).host,
+                               series.Total(),
+                               series.LastRoundTrip(),
+                               {}};
+        for (size_t i = 0; i < kLossWindowCount; ++i)
+            line.windows[i] = SummarySince(series, nowMs - kLossWindowsMs[i]);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+} // namespace pingtool

@@ -1,0 +1,275 @@
+#include "pingtool/graph_form.h"
+#include "pingtool/save_dialog.h"
+#include "pingtool/timed_chart_view.h"
+#include "platform/forms/dialogs.h"
+#include "tests/pingtool/ui/hostprobe_window.h"
+#include "tests/support/recorders.h"
+#include "tests/support/temp_dir.h"
+
+#include <QAction>
+#include <QChart>
+#include <QCheckBox>
+#include <QImage>
+#include <QLineSeries>
+#include <QMenu>
+#include <QPushButton>
+#include <QScatterSeries>
+#include <QTableWidget>
+#include <QTest>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <deque>
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+
+namespace {
+
+using pingtool::EchoResult;
+using pingtool::TGraphForm;
+using pingtool_test::HostprobeWindow;
+using plat::ModalResult;
+using plat::MsgDlgType;
+using plat::net::testing::EchoAnswer;
+using testing_support::BeepRecorder;
+using testing_support::DialogRecorder;
+using testing_support::ReadFile;
+using testing_support::TempDir;
+using testing_support::WriteFile;
+
+// Answers the save chooser from a script while it lives; a chooser nobody scripted fails.
+class SaveChooserRecorder : public pingtool::SaveDialogBackend {
+public:
+    SaveChooserRecorder() : previous_(pingtool::SetSaveDialogBackend(this)) {}
+    ~SaveChooserRecorder() override {
+        pingtool::SetSaveDialogBackend(previous_);
+        EXPECT_TRUE(answers_.empty()) << "a scripted save chooser was never shown";
+    }
+    SaveChooserRecorder& Answer(std::optional<std::string> path) {
+        answers_.push_back(std::move(path));
+        return *this;
+    }
+    std::optional<std::string> Execute(const pingtool::SaveFileRequest& request,
+                                       QWidget* owner) override {
+        requests.push_back(request);
+        owners.push_back(owner);
+        if (answers_.empty()) {
+            ADD_FAILURE() << "unexpected save chooser";
+            return std::nullopt;
+        }
+        std::optional<std::string> answer = answers_.front();
+        answers_.pop_front();
+        return answer;
+    }
+    std::vector<pingtool::SaveFileRequest> requests;
+    std::vector<QWidget*> owners;
+
+private:
+    std::deque<std::optional<std::string>> answers_;
+    pingtool::SaveDialogBackend* previous_;
+};
+
+constexpr uint32_t kLost = UINT32_MAX;
+
+EchoResult Result(std::chrono::milliseconds ago, const std::string& address, uint32_t roundTrip) {
+    const bool replied = roundTrip != kLost;
+    return {pingtool::ResultClock::now() - ago,
+            "host, typed",
+            address,
+            replied,
+            replied ? pingtool::kReplyStatus : "Request timed out",
+            replied ? roundTrip : 0};
+}
+
+void FeedTwoAddresses(pingtool::EchoResultStore& store) {
+    using std::chrono::milliseconds;
+    store.Add(Result(milliseconds(3000), "127.0.0.1", 4));
+    store.Add(Result(milliseconds(2900), "127.0.0.2", kLost));
+    store.Add(Result(milliseconds(2000), "127.0.0.1", 8));
+    store.Add(Result(milliseconds(1900), "127.0.0.2", 20));
+    store.Add(Result(milliseconds(1000), "127.0.0.1", kLost));
+}
+
+std::string Cell(const QTableWidget* table, int row, int column) {
+    const QTableWidgetItem* item = table->item(row, column);
+    return item ? item->text().toStdString() : std::string("<none>");
+}
+
+class GraphWindow : public testing::Test {
+protected:
+    TempDir folder;
+    DialogRecorder dialogs;
+    BeepRecorder beeps;
+    SaveChooserRecorder chooser;
+    pingtool::EchoResultStore store;
+};
+
+TEST_F(GraphWindow, ShowsOneSeriesPerAddressAndTheFailuresInRed) {
+    FeedTwoAddresses(store);
+    TGraphForm graph(store, nullptr);
+    graph.show();
+
+    ASSERT_EQ(graph.AddressSeriesLines().size(), 2u);
+    EXPECT_EQ(graph.AddressSeriesLines()[0]->name(), "127.0.0.1");
+    EXPECT_EQ(graph.AddressSeriesLines()[1]->name(), "127.0.0.2");
+    // 127.0.0.1's two replies (4 and 8 ms) and 127.0.0.2's one, each in a column of its own.
+    ASSERT_EQ(graph.AddressSeriesLines()[0]->count(), 2);
+    EXPECT_EQ(graph.AddressSeriesLines()[0]->at(0).y(), 4);
+    EXPECT_EQ(graph.AddressSeriesLines()[0]->at(1).y(), 8);
+    EXPECT_EQ(graph.AddressSeriesLines()[1]->count(), 1);
+    EXPECT_EQ(graph.LostSeries->count(), 2);
+    EXPECT_EQ(graph.LostSeries->color(), QColor(Qt::red));
+    // The losses stand at their times: 127.0.0.2's first echo, 127.0.0.1's last.
+    const double firstLoss = std::min(graph.LostSeries->at(0).x(), graph.LostSeries->at(1).x());
+    const double lastLoss = std::max(graph.LostSeries->at(0).x(), graph.LostSeries->at(1).x());
+    EXPECT_LT(graph.AddressSeriesLines()[0]->at(0).x(), firstLoss);
+    EXPECT_LT(firstLoss, graph.AddressSeriesLines()[1]->at(0).x());
+    EXPECT_GT(lastLoss, graph.AddressSeriesLines()[0]->at(1).x());
+
+    QTableWidget* table = graph.StatisticsTable;
+    ASSERT_EQ(table->rowCount(), 2);
+    const std::vector<std::string> first = {"127.0.0.1", "host, typed", "3",      "2",     "1",
+                                            "33.3 %",    "4",           "6.000",  "8",     "2.000",
+                                            "8",         "33.3 %",      "33.3 %", "33.3 %"};
+    for (int column = 0; column < table->columnCount(); ++column) {
+        SCOPED_TRACE(table->horizontalHeaderItem(column)->text().toStdString());
+        EXPECT_EQ(Cell(table, 0, column), first[static_cast<size_t>(column)]);
+    }
+    EXPECT_EQ(Cell(table, 1, 5), "50.0 %");
+    EXPECT_EQ(Cell(table, 1, 9), "0.000");
+}
+
+// New results reach an open window on its next frame, not by the echo itself.
+TEST_F(GraphWindow, LaterResultsAppearOnTheNextFrame) {
+    TGraphForm graph(store, nullptr);
+    graph.show();
+    EXPECT_TRUE(graph.AddressSeriesLines().empty());
+    FeedTwoAddresses(store);
+    store.Add(Result(std::chrono::milliseconds(0), "127.0.0.3", 1));
+    EXPECT_TRUE(graph.AddressSeriesLines().empty()) << "drawn per echo";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return graph.AddressSeriesLines().size() == 3; }, 30000));
+    EXPECT_EQ(graph.StatisticsTable->rowCount(), 3);
+}
+
+TEST_F(GraphWindow, ClearEmptiesTheChartAndTheTable) {
+    FeedTwoAddresses(store);
+    TGraphForm graph(store, nullptr);
+    graph.show();
+    graph.ClearButton->click();
+    EXPECT_TRUE(store.Series().empty());
+    EXPECT_TRUE(graph.AddressSeriesLines().empty());
+    EXPECT_EQ(graph.LostSeries->count(), 0);
+    EXPECT_EQ(graph.StatisticsTable->rowCount(), 0);
+}
+
+TEST_F(GraphWindow, ExportsCsvAndPngThroughTheChooser) {
+    FeedTwoAddresses(store);
+    TGraphForm graph(store, nullptr);
+    graph.show();
+    chooser.Answer((folder / "results.csv").string()).Answer((folder / "chart.png").string());
+    graph.ExportCsvButton->click();
+    graph.ExportPngButton->click();
+
+    ASSERT_EQ(chooser.owners.size(), 2u);
+    EXPECT_EQ(chooser.owners[0], &graph);
+    EXPECT_EQ(chooser.requests[0].defaultSuffix, "csv");
+    const std::string csv = ReadFile(folder / "results.csv");
+    EXPECT_EQ(csv.rfind("time,host,address,status,round trip (ms)\r\n", 0), 0u);
+    EXPECT_NE(csv.find(",\"host, typed\",127.0.0.2,Request timed out,\r\n"), std::string::npos);
+    QImage png((folder / "chart.png").c_str(), "png");
+    EXPECT_FALSE(png.isNull());
+    EXPECT_EQ(png.size(), graph.ChartView->size());
+    EXPECT_TRUE(dialogs.Shown().empty());
+}
+
+// A read-only file system of its own holding an earlier export, unmounted when the test ends.
+class ReadOnlyFolder {
+public:
+    ReadOnlyFolder(const std::filesystem::path& where, const std::string& oldFile) : where_(where) {
+        std::filesystem::create_directory(where_);
+        mounted_ = ::mount("tmpfs", where_.c_str(), "tmpfs", 0, "size=64k") == 0;
+        if (!mounted_)
+            return;
+        WriteFile(where_ / "results.csv", oldFile);
+        mounted_ = ::mount(nullptr, where_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+    ~ReadOnlyFolder() { ::umount2(where_.c_str(), MNT_DETACH); }
+    bool Mounted() const { return mounted_; }
+
+private:
+    std::filesystem::path where_;
+    bool mounted_ = false;
+};
+
+// The export fails with the warning box; the old file, the results and the window stay, and
+// the next export elsewhere writes everything.
+TEST_F(GraphWindow, ExportToAReadOnlyFolderWarnsAndLosesNothing) {
+    ReadOnlyFolder readOnly(folder / "ro", "old export\r\n");
+    if (!readOnly.Mounted())
+        GTEST_SKIP() << "cannot mount a read-only tmpfs here (needs root): "
+                     << std::strerror(errno);
+    FeedTwoAddresses(store);
+    TGraphForm graph(store, nullptr);
+    graph.show();
+    const std::string target = (folder / "ro" / "results.csv").string();
+    const std::string image = (folder / "ro" / "chart.png").string();
+    chooser.Answer(target).Answer(image).Answer((folder / "results.csv").string());
+    dialogs.ExpectContaining(MsgDlgType::Warning, "Cannot write " + target + "\n", ModalResult::Ok)
+        .ExpectContaining(MsgDlgType::Warning, "Cannot write " + image + "\n", ModalResult::Ok);
+
+    graph.ExportCsvButton->click();
+    graph.ExportPngButton->click();
+
+    EXPECT_EQ(dialogs.Pending(), 0u);
+    EXPECT_EQ(beeps.Count(), 2u);
+    EXPECT_EQ(ReadFile(target), "old export\r\n");
+    EXPECT_FALSE(std::filesystem::exists(image));
+    EXPECT_EQ(store.WholeCount(), 5u);
+    graph.ExportCsvButton->click();
+    const std::string csv = ReadFile(folder / "results.csv");
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 6);
+}
+
+// The menu item, above the separator; the window it opens stands in front of the main one,
+// and closing it leaves the run alone.
+TEST_F(GraphWindow, FileMenuGraphOpensTheWindowFedByEveryRun) {
+    HostprobeWindow window(folder.Path());
+    window.icmp.Answer("127.0.0.9", EchoAnswer::Reply(12))
+        .Answer("127.0.0.9", EchoAnswer::Failure(11010))
+        .Answer("127.0.0.10", EchoAnswer::Failure(11003));
+    window.Show();
+    QList<QAction*> items = window.form.File1->actions();
+    ASSERT_EQ(items.size(), 4);
+    EXPECT_EQ(items[0]->text(), "&Clear IP History");
+    EXPECT_EQ(items[1]->text(), "&Graph");
+    EXPECT_EQ(items[1]->shortcut(), QKeySequence(QStringLiteral("Ctrl+G")));
+    EXPECT_TRUE(items[2]->isSeparator());
+    EXPECT_EQ(items[3]->text(), "Q&uit Velto");
+
+    window.form.Graph1->trigger();
+    ASSERT_NE(window.form.GraphForm, nullptr);
+    EXPECT_TRUE(window.form.GraphForm->isVisible());
+    EXPECT_EQ(window.form.GraphForm->windowTitle(), "Velto Graph");
+    EXPECT_EQ(window.form.GraphForm->parentWidget(), &window.form);
+
+    window.Leave(window.form.ComboPingLoops, "2");
+    window.Ping("127.0.0.9");
+    window.form.GraphForm->close();
+    window.Leave(window.form.ComboPingLoops, "1");
+    window.Ping("127.0.0.10");
+
+    const auto& series = window.form.Results.Series();
+    ASSERT_EQ(series.size(), 2u);
+    EXPECT_EQ(series[0].Address(), "127.0.0.9");
+    EXPECT_EQ(series[0].Total().sent, 2u);
+    EXPECT_EQ(series[0].Total().lost, 1u);
+    EXPECT_EQ(series[0].Total().max, 12u);
+    EXPECT_EQ(series[1].Address(), "127.0.0.10");
+    ASSERT_EQ(series[1].Recent().size(), 1u);
+    const pingtool::ResultLabel& label = window.form.Results.Label(series[1].Recent()[0].label);
+    EXPECT_EQ(label.host, "127.0.0.10");
+    EXPECT_EQ(label.status, "Destination host unreachable");
+    EXPECT_EQ(window.form.Results.Label(series[0].Recent()[0].label).status, "Received");
+}
+
+} // namespace
