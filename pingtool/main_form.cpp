@@ -76,6 +76,7 @@ QLabel* Label(QWidget* parent, const char* caption) {
 
 TPingTstForm::TPingTstForm(RunState& state, std::filesystem::path programFolder)
     : state_(state), programFolder_(std::move(programFolder)) {
+    OpenDialog1.InitialDir = programFolder_.string();
     Ping1 = std::make_unique<echo::TPing>();
     SetCaption("Velto");
     SetFormFont("MS Sans Serif", 8);
