@@ -11,6 +11,7 @@ packages=(
   liblnk-utils attr desktop-file-utils libglib2.0-bin
   iputils-ping fping iproute2 nftables tcpdump util-linux strace
   clang-format fonts-liberation
+  dpkg-dev lintian appstream man-db
 )
 
 missing=()
