@@ -63,7 +63,11 @@ desktop-file-validate "$share/applications/test.olvane.hostprobe.desktop" ||
   fail "desktop-file-validate"
 appstreamcli validate --no-net "$share/metainfo/test.olvane.hostprobe.metainfo.xml" >"$tmp/as" 2>&1 ||
   { cat "$tmp/as"; fail "appstreamcli validate"; }
-expect_eq "menu entry icon" "$(sed -n 's/^Icon=//p' "$share/applications/test.olvane.hostprobe.desktop")" hostprobe
+entry() { sed -n "s/^$1=//p" "$share/applications/test.olvane.hostprobe.desktop"; }
+expect_eq "menu entry command" "$(entry Exec)" hostprobe
+expect_eq "menu entry icon" "$(entry Icon)" hostprobe
+# The class of the program's window, which deb_installed_run_test.sh checks.
+expect_eq "menu entry window class" "$(entry StartupWMClass)" hostprobe
 
 for size in 16 22 24 32 48 64 128 256; do
   icon="$share/icons/hicolor/${size}x${size}/apps/hostprobe.png"

@@ -35,7 +35,11 @@ dpkg -x "$package" "$root"
 mkfifo "$tmp/display"
 Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$tmp/display" 2>"$tmp/xvfb.log" &
 pids+=($!)
-read -r display_number <"$tmp/display"
+if ! read -r display_number <"$tmp/display"; then
+  cat "$tmp/xvfb.log" >&2
+  echo "FAIL: Xvfb did not start" >&2
+  exit 1
+fi
 export DISPLAY=":$display_number"
 
 failures=0
@@ -71,6 +75,9 @@ run_case() {
     fail "$name: the window never showed"
     return
   fi
+  # The window's class is the menu entry's StartupWMClass, which ties the two together.
+  xdotool search --class '^hostprobe$' | grep -qx "$window" ||
+    fail "$name: the window's class is not hostprobe"
   xdotool windowfocus --sync "$window"
   xdotool type --delay 20 127.0.0.1
   xdotool key Return
