@@ -1,8 +1,8 @@
-# The commands of the README: `make run`, `make test` and `make package`.
+# The commands of the README: `make run`, `make test`, `make package` and `make deb`.
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 
-.PHONY: bootstrap build run test test-load package bench clean
+.PHONY: bootstrap build run test test-load package deb bench clean
 
 bootstrap:
 	@./scripts/bootstrap.sh
@@ -37,6 +37,11 @@ package: bootstrap
 	cmake --preset default >/dev/null
 	cmake --build --preset default -j $(JOBS) --target product_package
 	@echo "Install it with: build/default/package/setup"
+
+# The Debian package of hostprobe, from the default preset's build: build/default/deb.
+deb: bootstrap
+	cmake --preset default >/dev/null
+	cmake --build --preset default -j $(JOBS) --target deb
 
 bench: build
 	@./bench/run-all.sh build/default

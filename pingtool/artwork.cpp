@@ -33,7 +33,9 @@ void DrawHost(QPainter& painter, QRectF screen) {
     painter.drawLine(stand, stand + QPointF(0, screen.height() / 4));
 }
 
-QPixmap IconAt(int size) {
+} // namespace
+
+QPixmap ProgramIconAt(int size) {
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
@@ -51,8 +53,6 @@ QPixmap IconAt(int size) {
     DrawRings(painter, origin, size * 0.22, size * 0.18, 3, qMax(1.0, size / 16.0));
     return pixmap;
 }
-
-} // namespace
 
 QImage ProductPicture() {
     QImage picture(203, 157, QImage::Format_RGB32);
@@ -79,7 +79,7 @@ QImage ProductPicture() {
 QIcon ProgramIcon() {
     QIcon icon;
     for (int size : {16, 24, 32, 48, 64})
-        icon.addPixmap(IconAt(size));
+        icon.addPixmap(ProgramIconAt(size));
     return icon;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QIcon>
 #include <QImage>
+#include <QPixmap>
 
 // The pictures of the ping tool, drawn by the program itself.
 namespace pingtool {
@@ -9,7 +10,10 @@ namespace pingtool {
 // The product picture of the splash window: 203 by 157 pixels, true colour.
 QImage ProductPicture();
 
-// The main window's icon: a sonar dish sending rings, at the usual icon sizes.
+// The program's icon, a sonar dish sending rings, drawn at `size` by `size` pixels.
+QPixmap ProgramIconAt(int size);
+
+// The main window's icon: the program's icon at the usual window icon sizes.
 QIcon ProgramIcon();
 
 } // namespace pingtool

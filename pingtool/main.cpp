@@ -1,3 +1,4 @@
+#include "pingtool/command_line.h"
 #include "pingtool/main_form.h"
 #include "pingtool/run_state.h"
 #include "pingtool/splash_form.h"
@@ -10,6 +11,8 @@
 #include <iostream>
 
 int main(int argc, char** argv) {
+    if (auto status = pingtool::AnswerCommandLine({argv + 1, argv + argc}, std::cout))
+        return *status;
     if (!plat::fs::CheckDriveMapVariable(std::cerr))
         return 2;
     if (!plat::DisplayAvailable()) {

@@ -77,6 +77,7 @@ QLabel* Label(QWidget* parent, const char* caption) {
 
 TPingTstForm::TPingTstForm(RunState& state, std::filesystem::path programFolder)
     : state_(state), history_(HistoryFilePath(programFolder)) {
+    OpenDialog1.InitialDir = programFolder.string();
     Ping1 = std::make_unique<echo::TPing>();
     SetCaption("Velto");
     SetFormFont("MS Sans Serif", 8);

@@ -3,6 +3,7 @@
 #include "echo/ping.h"
 #include "pingtool/echo_result_store.h"
 #include "pingtool/host_history.h"
+#include "pingtool/history_place.h"
 #include "pingtool/open_dialog.h"
 #include "pingtool/parameter_fields.h"
 #include "pingtool/run_state.h"
@@ -42,9 +43,9 @@ class TPingTstForm : public plat::Form {
     Q_OBJECT
 public:
     // Raises echo::TICMPException when the ping component cannot start. The host history
-    // lives in `programFolder`.
-    explicit TPingTstForm(RunState& state,
-                          std::filesystem::path programFolder = plat::fs::ProgramFolder());
+    // lives in `programFolder`, where the log file chooser also starts.
+    explicit TPingTstForm(RunState& state, std::filesystem::path programFolder =
+                                               HistoryPlace(plat::fs::ProgramFolder()));
     ~TPingTstForm() override;
 
     // Controls, under their design names.

@@ -56,6 +56,8 @@ public:
         dialog.setNameFilters(names);
         if (request.selectedFilter < static_cast<size_t>(names.size()))
             dialog.selectNameFilter(names[static_cast<qsizetype>(request.selectedFilter)]);
+        if (!request.initialDir.empty())
+            dialog.setDirectory(plat::ToQ(request.initialDir));
         if (!request.fileName.empty())
             dialog.selectFile(plat::ToQ(request.fileName));
         while (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
@@ -93,8 +95,12 @@ OpenDialogBackend* SetOpenDialogBackend(OpenDialogBackend* backend) {
 }
 
 bool TOpenDialog::Execute() {
-    OpenFileRequest request{ParseFilter(Filter), FilterIndex > 0 ? FilterIndex - 1 : 0, FileName,
-                            HideReadOnly, CreatePrompt};
+    OpenFileRequest request{ParseFilter(Filter),
+                            FilterIndex > 0 ? FilterIndex - 1 : 0,
+                            FileName,
+                            InitialDir,
+                            HideReadOnly,
+                            CreatePrompt};
     std::optional<std::string> picked = currentBackend->Execute(request);
     if (!picked)
         return false;

@@ -18,10 +18,11 @@ std::vector<FileFilter> ParseFilter(std::string_view filter);
 // What the open-file chooser is asked to show.
 struct OpenFileRequest {
     std::vector<FileFilter> filters;
-    size_t selectedFilter; // index into `filters`
-    std::string fileName;  // offered as the name to pick
-    bool hideReadOnly;     // no "open read-only" option
-    bool createPrompt;     // a name that does not exist asks before it is accepted
+    size_t selectedFilter;  // index into `filters`
+    std::string fileName;   // offered as the name to pick
+    std::string initialDir; // the folder shown first; empty for the current folder
+    bool hideReadOnly;      // no "open read-only" option
+    bool createPrompt;      // a name that does not exist asks before it is accepted
 };
 
 // Where the chooser is shown. The default is Qt's own (non-native) file dialog; tests put
@@ -43,6 +44,7 @@ public:
     std::string Filter;
     size_t FilterIndex = 1; // 1-based, as the filter list counts
     std::string FileName;
+    std::string InitialDir;
     bool HideReadOnly = false;
     bool CreatePrompt = false;
 

@@ -12,6 +12,7 @@ packages=(
   liblnk-utils attr desktop-file-utils libglib2.0-bin
   iputils-ping fping iproute2 nftables tcpdump util-linux e2fsprogs strace
   clang-format fonts-liberation
+  dpkg-dev lintian appstream man-db
 )
 
 missing=()

@@ -8,4 +8,8 @@ namespace plat::fs {
 // ~/.local/share of $HOME, else of the user's home folder in the password database.
 std::string UserDataHome();
 
+// The user's configuration folder: $XDG_CONFIG_HOME when it is an absolute path, else
+// ~/.config of $HOME, else of the user's home folder in the password database.
+std::string UserConfigHome();
+
 } // namespace plat::fs

@@ -134,6 +134,10 @@ Status Access(const std::string& path, int mode) {
     return Check(::access(path.c_str(), mode), "access");
 }
 
+Status EffectiveAccess(const std::string& path, int mode) {
+    return Check(::faccessat(AT_FDCWD, path.c_str(), mode, AT_EACCESS), "faccessat");
+}
+
 Status Mkdir(const std::string& path, mode_t mode) {
     return Check(::mkdir(path.c_str(), mode), "mkdir");
 }

@@ -66,6 +66,8 @@ Result<struct stat> Fstat(int fd);
 Result<struct stat> Lstat(const std::string& path);
 Result<struct statfs> StatFs(const std::string& path);
 Status Access(const std::string& path, int mode);
+// The same check made with the effective user's and group's rights, as an open would be.
+Status EffectiveAccess(const std::string& path, int mode);
 Status Mkdir(const std::string& path, mode_t mode);
 Status Unlink(const std::string& path);
 Status Chmod(const std::string& path, mode_t mode);

@@ -79,4 +79,35 @@ TEST(OpenDialog, EachFilterListsItsFiles) {
     }
 }
 
+// The chooser opens in the folder it is given, and in the folder of the name it offers
+// once a name has been picked.
+TEST(OpenDialog, OpensInItsStartingFolderUntilANameIsPicked) {
+    TempDir start;
+    TempDir picked;
+    struct Case {
+        const char* name;
+        std::string fileName;
+        std::filesystem::path shown;
+    };
+    const Case cases[] = {
+        {"first use", "", start.Path()},
+        {"a name picked before", (picked / "pings.txt").string(), picked.Path()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string shown;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            shown = plat::FromQ(dialog->directory().absolutePath());
+            dialog->reject();
+        });
+        pingtool::TOpenDialog chooser;
+        chooser.InitialDir = start.Path().string();
+        chooser.FileName = c.fileName;
+        EXPECT_FALSE(chooser.Execute());
+        EXPECT_EQ(shown, c.shown.string());
+    }
+}
+
 } // namespace

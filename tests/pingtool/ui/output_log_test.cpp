@@ -113,6 +113,7 @@ TEST_F(OutputLog, FirstUseBeepsAndChoosesAFileThatGetsAHeader) {
     EXPECT_EQ(request.selectedFilter, 1u);
     EXPECT_TRUE(request.hideReadOnly);
     EXPECT_TRUE(request.createPrompt);
+    EXPECT_EQ(request.initialDir, folder.Path().string()) << "it starts where the history is";
     EXPECT_EQ(beeps.Count(), 1u);
     EXPECT_TRUE(window.state.LogEnabled);
     EXPECT_TRUE(window.form.btnBrowseFile->isEnabled());
