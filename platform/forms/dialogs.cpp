@@ -4,6 +4,7 @@
 #include "platform/forms/qtext.h"
 #include "platform/forms/window_order.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QGridLayout>
