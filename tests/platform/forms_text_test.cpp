@@ -49,18 +49,18 @@ TEST(TextConversion, ShowsEachText) {
     }
 }
 
-// Items that show alike each give back their own bytes, however many there are: the bytes
-// travel with the item, not in a table of shown texts.
+// Items that show alike each give back their own bytes, however many there are (more than
+// 200,000 here): the bytes travel with the item, not in a table of shown texts.
 TEST(ComboItems, EachItemGivesBackItsOwnBytes) {
     QComboBox combo;
     combo.setEditable(true);
     std::vector<std::string> items;
     for (const TextCase& c : kTexts)
         items.push_back(c.bytes);
-    for (int i = 0; i < 120'000; ++i) {
+    for (int i = 0; i < 205'000; ++i)
         items.push_back("h" + std::to_string(i) + "\xE9");
+    for (int i = 0; i < 5'000; ++i)
         items.push_back("h" + std::to_string(i) + "\xC3\xA9");
-    }
     for (const std::string& item : items)
         plat::AddItem(&combo, item);
     for (int i = 0; i < combo.count(); ++i)

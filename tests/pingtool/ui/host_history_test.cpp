@@ -261,14 +261,15 @@ TEST_F(HostHistory, AHistoryThatCannotBeReadShowsTheErrorAndTheProgramGoesOn) {
         GTEST_SKIP() << "this machine cannot make:" << notMade;
 }
 
-// Two hosts that look alike, "café" in UTF-8 and in Windows-1252, and many more such
-// pairs: every entry keeps its own bytes through the box and back into the file.
+// Two hosts that look alike, "café" in UTF-8 and in Windows-1252, then more than 200,000
+// hosts in Windows-1252 and thousands of lookalikes in UTF-8: every entry keeps its own
+// bytes through the box and back into the file, the first as well as the last.
 TEST_F(HostHistory, LookalikeHostsKeepTheirOwnBytes) {
     std::string file = "caf\xC3\xA9\r\ncaf\xE9\r\n";
-    for (int i = 0; i < 110'000; ++i) {
-        const std::string name = "h" + std::to_string(i);
-        file += name + "\xE9\r\n" + name + "\xC3\xA9\r\n";
-    }
+    for (int i = 0; i < 205'000; ++i)
+        file += "h" + std::to_string(i) + "\xE9\r\n";
+    for (int i = 0; i < 5'000; ++i)
+        file += "h" + std::to_string(i) + "\xC3\xA9\r\n";
     WriteFile(HistoryFile(), file);
     HostprobeWindow window(folder.Path());
     window.Show();
