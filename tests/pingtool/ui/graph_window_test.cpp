@@ -252,10 +252,9 @@ TEST_F(GraphWindow, FileMenuGraphOpensTheWindowFedByEveryRun) {
     EXPECT_EQ(window.form.GraphForm->windowTitle(), "Velto Graph");
     EXPECT_EQ(window.form.GraphForm->parentWidget(), &window.form);
 
-    window.Leave(window.form.ComboPingLoops, "2");
+    window.Ping("127.0.0.9");
     window.Ping("127.0.0.9");
     window.form.GraphForm->close();
-    window.Leave(window.form.ComboPingLoops, "1");
     window.Ping("127.0.0.10");
 
     const auto& series = window.form.Results.Series();
