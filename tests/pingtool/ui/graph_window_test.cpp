@@ -22,6 +22,8 @@
 #include <deque>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -182,32 +184,44 @@ TEST_F(GraphWindow, ExportsCsvAndPngThroughTheChooser) {
     EXPECT_TRUE(dialogs.Shown().empty());
 }
 
-// A read-only file system of its own holding an earlier export, unmounted when the test ends.
+// A folder that cannot be written, holding an earlier export: a read-only file system of its
+// own for root, whom permissions do not stop, and a folder without write permission for
+// anyone else.
 class ReadOnlyFolder {
 public:
     ReadOnlyFolder(const std::filesystem::path& where, const std::string& oldFile) : where_(where) {
         std::filesystem::create_directory(where_);
+        if (::geteuid() != 0) {
+            WriteFile(where_ / "results.csv", oldFile);
+            readOnly_ = ::chmod(where_.c_str(), 0555) == 0;
+            return;
+        }
         mounted_ = ::mount("tmpfs", where_.c_str(), "tmpfs", 0, "size=64k") == 0;
         if (!mounted_)
             return;
         WriteFile(where_ / "results.csv", oldFile);
-        mounted_ = ::mount(nullptr, where_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+        readOnly_ = ::mount(nullptr, where_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
     }
-    ~ReadOnlyFolder() { ::umount2(where_.c_str(), MNT_DETACH); }
-    bool Mounted() const { return mounted_; }
+    ~ReadOnlyFolder() {
+        if (mounted_)
+            ::umount2(where_.c_str(), MNT_DETACH);
+        else
+            ::chmod(where_.c_str(), 0755);
+    }
+    bool ReadOnly() const { return readOnly_; }
 
 private:
     std::filesystem::path where_;
     bool mounted_ = false;
+    bool readOnly_ = false;
 };
 
 // The export fails with the warning box; the old file, the results and the window stay, and
 // the next export elsewhere writes everything.
 TEST_F(GraphWindow, ExportToAReadOnlyFolderWarnsAndLosesNothing) {
     ReadOnlyFolder readOnly(folder / "ro", "old export\r\n");
-    if (!readOnly.Mounted())
-        GTEST_SKIP() << "cannot mount a read-only tmpfs here (needs root): "
-                     << std::strerror(errno);
+    if (!readOnly.ReadOnly())
+        GTEST_SKIP() << "cannot make a read-only folder here: " << std::strerror(errno);
     FeedTwoAddresses(store);
     TGraphForm graph(store, nullptr);
     graph.show();
@@ -252,10 +266,9 @@ TEST_F(GraphWindow, FileMenuGraphOpensTheWindowFedByEveryRun) {
     EXPECT_EQ(window.form.GraphForm->windowTitle(), "Velto Graph");
     EXPECT_EQ(window.form.GraphForm->parentWidget(), &window.form);
 
-    window.Leave(window.form.ComboPingLoops, "2");
+    window.Ping("127.0.0.9");
     window.Ping("127.0.0.9");
     window.form.GraphForm->close();
-    window.Leave(window.form.ComboPingLoops, "1");
     window.Ping("127.0.0.10");
 
     const auto& series = window.form.Results.Series();
