@@ -48,6 +48,12 @@ protected:
                                                   ";P=" + package.string() + ";Z=/"));
         environment.insert(QStringLiteral("XDG_DATA_HOME"),
                            QString::fromStdString((root / "data").string()));
+        // On a real X server Qt loads the D-Bus library, which keeps a buffer to the end; in
+        // a build with the leak checker that is not setup's leak.
+        const fs::path suppressions = root / "lsan.supp";
+        testing_support::WriteFile(suppressions, "leak:libdbus-1.so\n");
+        environment.insert(QStringLiteral("LSAN_OPTIONS"),
+                           QString::fromStdString("suppressions=" + suppressions.string()));
         setup.setProcessEnvironment(environment);
         setup.start(QString::fromStdString((package / "setup").string()), {});
         ASSERT_TRUE(setup.waitForStarted(60000)) << setup.errorString().toStdString();
@@ -132,7 +138,7 @@ TEST_F(WindowsInFront, BoxesStandInFrontAndTheWizardHasTheKeysAfterTheRun) {
     x.PressKey("Return");
     ASSERT_TRUE(setup.waitForFinished(120000)) << "Finish did not end setup";
     EXPECT_EQ(setup.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(setup.exitCode(), 0);
+    EXPECT_EQ(setup.exitCode(), 0) << setup.readAllStandardError().toStdString();
     EXPECT_EQ(testing_support::ReadFile(root / "c/Program Files/Dravo/Tool/here.txt"), "installed");
 }
 
