@@ -2,8 +2,8 @@
 
 #include "echo/ping.h"
 #include "pingtool/echo_result_store.h"
-#include "pingtool/host_history.h"
 #include "pingtool/history_place.h"
+#include "pingtool/host_history.h"
 #include "pingtool/open_dialog.h"
 #include "pingtool/parameter_fields.h"
 #include "pingtool/run_state.h"
