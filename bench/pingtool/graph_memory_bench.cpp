@@ -5,36 +5,20 @@
 // of the run (goal: under 64 MB).
 //
 //   graph_memory_bench [RESULTS]     (default 10,000,000)
+#include "bench/pingtool/process_memory.h"
 #include "pingtool/echo_result_store.h"
 #include "pingtool/result_statistics.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 namespace {
 
+using bench::Megabytes;
+using bench::StatusKilobytes;
 using Clock = std::chrono::steady_clock;
-
-long ResidentKilobytes() {
-    std::ifstream status("/proc/self/status");
-    std::string name;
-    long value = 0;
-    while (status >> name) {
-        if (name == "VmRSS:") {
-            status >> value;
-            return value;
-        }
-        status.ignore(4096, '\n');
-    }
-    return 0;
-}
-
-double Megabytes(long kilobytes) {
-    return static_cast<double>(kilobytes) / 1024.0;
-}
 
 } // namespace
 
@@ -44,7 +28,7 @@ int main(int argc, char** argv) {
     const auto start = pingtool::ResultClock::now();
     pingtool::EchoResultStore store;
     pingtool::EchoResult result{start, "localhost", "127.0.0.1", true, pingtool::kReplyStatus, 0};
-    const long baseline = ResidentKilobytes();
+    const long baseline = StatusKilobytes("VmRSS");
     long halfway = baseline;
     const Clock::time_point began = Clock::now();
     std::printf("%12s %10s %10s %12s %10s\n", "results", "added MB", "ns/result", "whole kept",
@@ -57,20 +41,20 @@ int main(int argc, char** argv) {
         result.roundTripMs = result.replied ? static_cast<uint32_t>(i % 7) : 0;
         store.Add(result);
         if (i == total / 2)
-            halfway = ResidentKilobytes();
+            halfway = StatusKilobytes("VmRSS");
         if (i % step == 0) {
             size_t buckets = 0;
             for (const pingtool::AddressSeries& series : store.Series())
                 buckets += series.Seconds().size() + series.Minutes().size();
             std::printf("%12ld %10.1f %10.0f %12zu %10zu\n", i,
-                        Megabytes(ResidentKilobytes() - baseline),
+                        Megabytes(StatusKilobytes("VmRSS") - baseline),
                         std::chrono::duration<double>(Clock::now() - began).count() * 1e9 /
                             static_cast<double>(i),
                         store.WholeCount(), buckets);
             std::fflush(stdout);
         }
     }
-    const long end = ResidentKilobytes();
+    const long end = StatusKilobytes("VmRSS");
     const double perResult =
         static_cast<double>(end - halfway) / static_cast<double>(total - total / 2);
     const double at100M = static_cast<double>(end - baseline) + perResult * (100e6 - total);

@@ -3,6 +3,7 @@
 // and the memory each 100,000 output lines cost while the output box fills and after.
 //
 //   long_run_bench [ROUNDS]     (default 1,000,000)
+#include "bench/pingtool/process_memory.h"
 #include "pingtool/main_form.h"
 #include "pingtool/run_state.h"
 
@@ -14,36 +15,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace {
 
+using bench::Megabytes;
+using bench::StatusKilobytes;
 using Clock = std::chrono::steady_clock;
 
 // Each round of a repeated run writes five lines: the counter, resolving, host, sending and
 // received lines.
 constexpr long kLinesPerRound = 5;
 constexpr long kReportEvery = 100000;
-
-// A field of /proc/self/status in kB ("VmRSS", "VmHWM").
-long StatusKilobytes(const std::string& field) {
-    std::ifstream status("/proc/self/status");
-    std::string name;
-    long value = 0;
-    while (status >> name) {
-        if (name == field + ":") {
-            status >> value;
-            return value;
-        }
-        status.ignore(4096, '\n');
-    }
-    return 0;
-}
-
-double Megabytes(long kilobytes) {
-    return static_cast<double>(kilobytes) / 1024.0;
-}
 
 double SecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
