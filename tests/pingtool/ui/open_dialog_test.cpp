@@ -10,7 +10,7 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QListView>
-#include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -27,8 +27,11 @@ struct ChooserView {
 };
 
 // Opens the real chooser on `folder` with the log file's filters, the one at `filterIndex`
-// selected, reads what it shows once the folder is loaded, and cancels it.
-ChooserView ShowChooser(const std::filesystem::path& folder, size_t filterIndex) {
+// selected, reads what it shows once it lists `count` names, and cancels it. The model
+// gathers a folder's names on a thread of its own and hands them to the view in batches,
+// so the listing is read once it is complete, however long a busy machine takes; the bound
+// only turns a listing that never completes into a failure.
+ChooserView ShowChooser(const std::filesystem::path& folder, size_t filterIndex, int count) {
     ChooserView seen;
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
@@ -36,11 +39,10 @@ ChooserView ShowChooser(const std::filesystem::path& folder, size_t filterIndex)
         auto* model = dialog->findChild<QFileSystemModel*>();
         auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
         ASSERT_TRUE(model && view);
-        QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
         dialog->setDirectory(plat::ToQ(folder.string()));
-        if (loaded.isEmpty()) {
-            EXPECT_TRUE(loaded.wait(5000)) << "the folder never loaded";
-        }
+        const bool complete = QTest::qWaitFor(
+            [&] { return view->model()->rowCount(view->rootIndex()) == count; }, 30000);
+        EXPECT_TRUE(complete) << "the listing never came to " << count << " names";
         auto* filters = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
         seen.filter = plat::FromQ(filters->currentText());
         for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
@@ -73,7 +75,8 @@ TEST(OpenDialog, EachFilterListsItsFiles) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.filterIndex);
-        ChooserView seen = ShowChooser(folder.Path(), c.filterIndex);
+        ChooserView seen =
+            ShowChooser(folder.Path(), c.filterIndex, static_cast<int>(c.listed.size()));
         EXPECT_EQ(seen.filter, c.shown);
         EXPECT_EQ(seen.listed, c.listed);
     }
