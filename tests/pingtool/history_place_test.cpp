@@ -2,6 +2,7 @@
 // the user's configuration folder. Read-only folders are made for real: a folder without
 // write permission as an ordinary user, a read-only bind mount even for root.
 #include "pingtool/history_place.h"
+#include "tests/platform/fs/fault_makers.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
@@ -10,29 +11,16 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
-#include <sys/fsuid.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
+using fs_testing::FileAccessAsNobody;
 using testing_support::ScopedEnv;
 using testing_support::TempDir;
 namespace fs = std::filesystem;
-
-// Checks files as the nobody user would while it lives: root's override of file
-// permissions is dropped for this thread. For any other user it changes nothing.
-class FileAccessAsNobody {
-public:
-    FileAccessAsNobody() : previous_(setfsuid(65534)) {}
-    ~FileAccessAsNobody() { setfsuid(previous_); }
-    FileAccessAsNobody(const FileAccessAsNobody&) = delete;
-    FileAccessAsNobody& operator=(const FileAccessAsNobody&) = delete;
-
-private:
-    int previous_;
-};
 
 // Mounts `folder` over itself read-only for its lifetime: no user, root included, may
 // write in it.

@@ -16,12 +16,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <optional>
-#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
+using fs_testing::FileAccessAsNobody;
 using pingtool_test::HostprobeWindow;
 using pingtool_test::LookupAnswer;
 using plat::ModalResult;
@@ -169,19 +169,6 @@ TEST_F(HostHistory, AFileThatCannotBeCreatedIsReportedAndTheEntryKept) {
 
     EXPECT_EQ(window.HostEntries(), Entries{"127.0.0.1"});
 }
-
-// Opens files as the nobody user would while it lives: root's override of file permissions
-// is dropped for this thread. Any other user has no such override, and it changes nothing.
-class FileAccessAsNobody {
-public:
-    FileAccessAsNobody() : previous_(setfsuid(65534)) {}
-    ~FileAccessAsNobody() { setfsuid(previous_); }
-    FileAccessAsNobody(const FileAccessAsNobody&) = delete;
-    FileAccessAsNobody& operator=(const FileAccessAsNobody&) = delete;
-
-private:
-    int previous_;
-};
 
 bool CanOpen(const std::filesystem::path& file) {
     int fd = ::open(file.c_str(), O_RDONLY);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <sys/fsuid.h>
 
 // Real faults for tests that run as root: a small tmpfs that fills up, and a file the
 // kernel refuses to change. Each says why when the machine cannot make it.
@@ -89,5 +90,19 @@ private:
 // Fills the file system of `folder` with a file named "filler" until no whole block is
 // left; returns the bytes written.
 uint64_t FillUp(const std::filesystem::path& folder);
+
+// Checks and opens files as the nobody user would while it lives: root's override of file
+// permissions is dropped for this thread. Any other user has no such override, and it
+// changes nothing.
+class FileAccessAsNobody {
+public:
+    FileAccessAsNobody() : previous_(setfsuid(65534)) {}
+    ~FileAccessAsNobody() { setfsuid(previous_); }
+    FileAccessAsNobody(const FileAccessAsNobody&) = delete;
+    FileAccessAsNobody& operator=(const FileAccessAsNobody&) = delete;
+
+private:
+    int previous_;
+};
 
 } // namespace fs_testing
