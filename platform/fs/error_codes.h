@@ -13,6 +13,7 @@ inline constexpr uint32_t ERROR_TOO_MANY_OPEN_FILES = 4;
 inline constexpr uint32_t ERROR_ACCESS_DENIED = 5;
 inline constexpr uint32_t ERROR_INVALID_HANDLE = 6;
 inline constexpr uint32_t ERROR_NOT_ENOUGH_MEMORY = 8;
+inline constexpr uint32_t ERROR_INVALID_DATA = 13;
 inline constexpr uint32_t ERROR_INVALID_DRIVE = 15;
 inline constexpr uint32_t ERROR_NOT_READY = 21;
 inline constexpr uint32_t ERROR_WRITE_FAULT = 29;

@@ -146,6 +146,10 @@ Status Unlink(const std::string& path) {
     return Check(::unlink(path.c_str()), "unlink");
 }
 
+Status Rmdir(const std::string& path) {
+    return Check(::rmdir(path.c_str()), "rmdir");
+}
+
 Status Chmod(const std::string& path, mode_t mode) {
     return Check(::chmod(path.c_str(), mode), "chmod");
 }

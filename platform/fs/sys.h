@@ -70,6 +70,8 @@ Status Access(const std::string& path, int mode);
 Status EffectiveAccess(const std::string& path, int mode);
 Status Mkdir(const std::string& path, mode_t mode);
 Status Unlink(const std::string& path);
+// Removes an empty folder.
+Status Rmdir(const std::string& path);
 Status Chmod(const std::string& path, mode_t mode);
 Status Fchmod(int fd, mode_t mode);
 Result<struct statvfs> StatVfs(const std::string& path);

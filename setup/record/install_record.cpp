@@ -1,0 +1,194 @@
+#include "setup/record/install_record.h"
+
+#include <charconv>
+
+namespace setup::record {
+namespace {
+
+constexpr std::string_view kFormatLine = "setup-install-record 1";
+
+constexpr const char* kHexDigits = "0123456789ABCDEF";
+
+bool Escaped(unsigned char byte) {
+    return byte == '%' || byte < 0x20 || byte == 0x7f;
+}
+
+int HexValue(char digit) {
+    if (digit >= '0' && digit <= '9')
+        return digit - '0';
+    if (digit >= 'A' && digit <= 'F')
+        return digit - 'A' + 10;
+    if (digit >= 'a' && digit <= 'f')
+        return digit - 'a' + 10;
+    return -1;
+}
+
+void AddLine(std::string& text, std::string_view keyword, std::string_view value) {
+    text.append(keyword).append(" ").append(EscapeField(value)).append("\n");
+}
+
+void AddFile(std::string& text, const InstalledFile& file) {
+    text.append(file.shared ? "shared-file " : "file ")
+        .append(std::to_string(file.size))
+        .append(" ")
+        .append(file.hash)
+        .append(" ")
+        .append(EscapeField(file.path))
+        .append("\n");
+}
+
+// Splits off the field before the first blank of `rest`, leaving what follows the blank.
+std::optional<std::string_view> NextField(std::string_view& rest) {
+    const size_t blank = rest.find(' ');
+    if (blank == std::string_view::npos || blank == 0)
+        return std::nullopt;
+    std::string_view field = rest.substr(0, blank);
+    rest.remove_prefix(blank + 1);
+    return field;
+}
+
+bool ValidHash(std::string_view hash) {
+    const size_t colon = hash.find(':');
+    if (colon == std::string_view::npos || colon == 0 || colon + 1 == hash.size())
+        return false;
+    for (char digit : hash.substr(colon + 1))
+        if (HexValue(digit) < 0)
+            return false;
+    return true;
+}
+
+std::optional<InstalledFile> ParseFile(std::string_view rest, bool shared) {
+    InstalledFile file;
+    file.shared = shared;
+    const auto size = NextField(rest);
+    const auto hash = NextField(rest);
+    if (!size || !hash || !ValidHash(*hash))
+        return std::nullopt;
+    const auto [end, error] = std::from_chars(size->data(), size->data() + size->size(), file.size);
+    if (error != std::errc{} || end != size->data() + size->size())
+        return std::nullopt;
+    file.hash = std::string(*hash);
+    auto path = UnescapeField(rest);
+    if (!path || path->empty())
+        return std::nullopt;
+    file.path = std::move(*path);
+    return file;
+}
+
+// Reads one item line into `record`; false when it is not one of the format's.
+bool ParseLine(std::string_view line, InstallRecord& record) {
+    const size_t blank = line.find(' ');
+    if (blank == std::string_view::npos)
+        return false;
+    const std::string_view keyword = line.substr(0, blank);
+    const std::string_view rest = line.substr(blank + 1);
+    if (keyword == "file" || keyword == "shared-file") {
+        auto file = ParseFile(rest, keyword == "shared-file");
+        if (file)
+            record.files.push_back(std::move(*file));
+        return file.has_value();
+    }
+    auto value = UnescapeField(rest);
+    if (!value || value->empty())
+        return false;
+    if (keyword == "product")
+        record.product = std::move(*value);
+    else if (keyword == "uninstaller")
+        record.uninstaller = std::move(*value);
+    else if (keyword == "uninstall-entry")
+        record.uninstallEntry = std::move(*value);
+    else if (keyword == "folder")
+        record.folders.push_back(std::move(*value));
+    else if (keyword == "shortcut")
+        record.shortcuts.push_back(std::move(*value));
+    else if (keyword == "menu-entry")
+        record.menuEntries.push_back(std::move(*value));
+    else
+        return false;
+    return true;
+}
+
+} // namespace
+
+std::string EscapeField(std::string_view bytes) {
+    std::string field;
+    field.reserve(bytes.size());
+    for (char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (Escaped(byte))
+            field.append({'%', kHexDigits[byte >> 4], kHexDigits[byte & 0xf]});
+        else
+            field.push_back(c);
+    }
+    return field;
+}
+
+std::optional<std::string> UnescapeField(std::string_view field) {
+    std::string bytes;
+    bytes.reserve(field.size());
+    for (size_t i = 0; i < field.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(field[i]);
+        if (byte != '%') {
+            if (Escaped(byte))
+                return std::nullopt;
+            bytes.push_back(field[i]);
+            continue;
+        }
+        if (i + 2 >= field.size())
+            return std::nullopt;
+        const int high = HexValue(field[i + 1]);
+        const int low = HexValue(field[i + 2]);
+        if (high < 0 || low < 0)
+            return std::nullopt;
+        bytes.push_back(static_cast<char>(high * 16 + low));
+        i += 2;
+    }
+    return bytes;
+}
+
+std::string FormatRecord(const InstallRecord& record) {
+    std::string text(kFormatLine);
+    text.append("\n");
+    AddLine(text, "product", record.product);
+    if (!record.uninstaller.empty())
+        AddLine(text, "uninstaller", record.uninstaller);
+    if (!record.uninstallEntry.empty())
+        AddLine(text, "uninstall-entry", record.uninstallEntry);
+    for (const auto& folder : record.folders)
+        AddLine(text, "folder", folder);
+    for (const auto& file : record.files)
+        AddFile(text, file);
+    for (const auto& shortcut : record.shortcuts)
+        AddLine(text, "shortcut", shortcut);
+    for (const auto& entry : record.menuEntries)
+        AddLine(text, "menu-entry", entry);
+    return text;
+}
+
+std::optional<InstallRecord> ParseRecord(std::string_view text, std::string& problem) {
+    const size_t firstEnd = text.find('\n');
+    if (text.substr(0, firstEnd) != kFormatLine) {
+        problem = "not an install record of this version";
+        return std::nullopt;
+    }
+    InstallRecord record;
+    size_t number = 1;
+    for (size_t start = firstEnd; start != std::string_view::npos && start + 1 < text.size();) {
+        const size_t end = text.find('\n', start + 1);
+        const std::string_view line = text.substr(
+            start + 1, end == std::string_view::npos ? std::string_view::npos : end - start - 1);
+        ++number;
+        if (end == std::string_view::npos || !ParseLine(line, record)) {
+            problem = "line " + std::to_string(number) + " is not an item of an install record";
+            return std::nullopt;
+        }
+        start = end;
+    }
+    if (record.product.empty()) {
+        problem = "the record names no product";
+        return std::nullopt;
+    }
+    return record;
+}
+
+} // namespace setup::record

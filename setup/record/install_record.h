@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace setup::record {
+
+// One file an install put in place, as it was when that install ended.
+struct InstalledFile {
+    std::string path; // the host path
+    uint64_t size = 0;
+    std::string hash; // the content hash: its name, a colon, its digest in hex
+    // Installed into the system folder, where products share files: such a file goes only
+    // with the last product whose record lists it.
+    bool shared = false;
+
+    friend bool operator==(const InstalledFile&, const InstalledFile&) = default;
+};
+
+// What the installs of one product made, for the user who ran them: everything an uninstall
+// may remove, and nothing else. Paths are host paths.
+struct InstallRecord {
+    std::string product;                  // the product's name as shown, in UTF-8
+    std::string uninstaller;              // the copy of setup that the uninstall entry runs
+    std::string uninstallEntry;           // the menu entry "Uninstall " + product
+    std::vector<std::string> folders;     // made by the installs, each after its parent
+    std::vector<InstalledFile> files;     // in the order they were installed
+    std::vector<std::string> shortcuts;   // the .lnk files written
+    std::vector<std::string> menuEntries; // the menu entries written beside them
+
+    friend bool operator==(const InstallRecord&, const InstallRecord&) = default;
+};
+
+// A record as text, and back. The first line names the format and its version; each line
+// after it holds one item: a keyword, its fields, and a path or name last, which runs to
+// the end of the line. Bytes that would break a line ('%', control characters) are written
+// as '%' and two hex digits, so any file name fits and nothing else changes.
+std::string FormatRecord(const InstallRecord& record);
+
+// The record `text` holds, or why it holds none (a line that is not the format's, or a
+// version this program does not know) in `problem`.
+std::optional<InstallRecord> ParseRecord(std::string_view text, std::string& problem);
+
+// The escapes used for the record's paths and names, apart for their tests.
+std::string EscapeField(std::string_view bytes);
+std::optional<std::string> UnescapeField(std::string_view field);
+
+} // namespace setup::record

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "setup/record/install_record.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace setup::record {
+
+// Where the user's install records live: one folder per product under the user's data
+// folder, holding the product's record and the copy of setup that uninstalls it.
+//
+//   $XDG_DATA_HOME/dravo-setup/products/NAME/record
+//   $XDG_DATA_HOME/dravo-setup/products/NAME/setup
+//
+// NAME is the product's name with every byte but letters, digits, blanks, '-', '_' and a
+// '.' that does not lead written as '%' and two hex digits, so any name makes one folder
+// of its own.
+std::string ProductsFolder();
+std::string ProductFolderName(std::string_view product);
+std::string ProductFolder(std::string_view product);
+std::string RecordFile(std::string_view product);
+std::string UninstallerFile(std::string_view product);
+
+// A product's record as read from its file: the record, or the Windows code of why there
+// is none (ERROR_FILE_NOT_FOUND when the product has no record, ERROR_INVALID_DATA with
+// `problem` set when the file is not a record).
+struct LoadedRecord {
+    std::optional<InstallRecord> record;
+    uint32_t error = 0;
+    std::string problem;
+};
+
+LoadedRecord LoadRecord(std::string_view product);
+
+// Writes the record durably: its folder is made and flushed into its parent when missing,
+// and the file is replaced whole (a new file, flushed, renamed over the old one, its folder
+// flushed), so that a crash leaves the old record or the new one. 0 or the Windows code.
+uint32_t SaveRecord(const InstallRecord& record);
+
+// Removes the product's record, and then its folder when nothing else is left in it. The
+// record goes first, so that a crash between the two leaves a folder with no record in it,
+// which is no product. 0, also when there was no record, or the Windows code.
+uint32_t RemoveRecord(std::string_view product);
+
+// The records of every product but `product`, as far as they can be read.
+std::vector<InstallRecord> OtherRecords(std::string_view product);
+
+} // namespace setup::record

@@ -1,0 +1,200 @@
+// Install records: their text, and where and how they are kept.
+#include "platform/fs/error_codes.h"
+#include "setup/record/install_record.h"
+#include "setup/record/record_store.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+using setup::record::InstalledFile;
+using setup::record::InstallRecord;
+using testing_support::ReadFile;
+using testing_support::ScopedEnv;
+using testing_support::TempDir;
+using testing_support::WriteFile;
+
+constexpr const char* kHash = "xxh128:0123456789abcdef0123456789abcdef";
+
+InstallRecord SampleRecord(const std::string& product, const std::string& oddName) {
+    InstallRecord record;
+    record.product = product;
+    record.uninstaller = "/home/u/.local/share/dravo-setup/products/" + product + "/setup";
+    record.uninstallEntry = "/home/u/.local/share/applications/Dravo-" + product + ".desktop";
+    record.folders = {"/home/u/" + oddName, "/home/u/" + oddName + "/sub"};
+    record.files = {{"/home/u/" + oddName + "/" + oddName, 4096, kHash, false},
+                    {"/home/u/win/system/" + oddName, 0, kHash, true}};
+    record.shortcuts = {"/home/u/win/Start Menu/" + oddName + ".lnk"};
+    record.menuEntries = {"/home/u/.local/share/applications/" + oddName + ".desktop"};
+    return record;
+}
+
+TEST(InstallRecordText, AnyNameComesBackAsItWas) {
+    const char* names[] = {
+        "plain",
+        "with blank",
+        " leading and trailing ",
+        "line\nbreak",
+        "carriage\rret",
+        "per%cent%41",
+        "tab\there",
+        "caf\xc3\xa9",
+        "caf\xe9",
+        "del\x7f"
+        "byte",
+        "%",
+        "-dash",
+    };
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        const InstallRecord record = SampleRecord(name, name);
+        const std::string text = setup::record::FormatRecord(record);
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 10) << text;
+        std::string problem;
+        const auto parsed = setup::record::ParseRecord(text, problem);
+        ASSERT_TRUE(parsed) << problem;
+        EXPECT_EQ(*parsed, record);
+    }
+}
+
+TEST(InstallRecordText, TheLinesAreAsDocumented) {
+    InstallRecord record;
+    record.product = "Velto";
+    record.folders = {"/opt/Velto"};
+    record.files = {{"/opt/Velto/a b%", 12, kHash, false}, {"/w/sys/x.dll", 3, kHash, true}};
+    record.menuEntries = {"/m/e.desktop"};
+    EXPECT_EQ(setup::record::FormatRecord(record),
+              "setup-install-record 1\n"
+              "product Velto\n"
+              "folder /opt/Velto\n"
+              "file 12 xxh128:0123456789abcdef0123456789abcdef /opt/Velto/a b%25\n"
+              "shared-file 3 xxh128:0123456789abcdef0123456789abcdef /w/sys/x.dll\n"
+              "menu-entry /m/e.desktop\n");
+}
+
+TEST(InstallRecordText, WhatIsNotARecordIsRefused) {
+    const std::string head = "setup-install-record 1\nproduct P\n";
+    const char* texts[] = {
+        "",
+        "setup-install-record 2\nproduct P\n",
+        "setup-install-record 1\n",
+        "setup-install-record 1\nfile 1 xxh128:00 /a\n",
+        "setup-install-record 1\nproduct P",
+        "setup-install-record 1\nproduct P\nfolder /a",
+        "setup-install-record 1\nproduct P\nunknown /a\n",
+        "setup-install-record 1\nproduct P\nfolder\n",
+        "setup-install-record 1\nproduct P\nfolder \n",
+        "setup-install-record 1\nproduct P\nfolder /a%2\n",
+        "setup-install-record 1\nproduct P\nfolder /a%zz\n",
+        "setup-install-record 1\nproduct P\nfolder /a\tb\n",
+        "setup-install-record 1\nproduct P\nfolder /a\r\n",
+        "setup-install-record 1\nproduct P\nfile 12 /a\n",
+        "setup-install-record 1\nproduct P\nfile x xxh128:00 /a\n",
+        "setup-install-record 1\nproduct P\nfile -1 xxh128:00 /a\n",
+        "setup-install-record 1\nproduct P\nfile 1 xxh128: /a\n",
+        "setup-install-record 1\nproduct P\nfile 1 00 /a\n",
+        "setup-install-record 1\nproduct P\nfile 1 xxh128:0g /a\n",
+        "setup-install-record 1\nproduct P\nfile 1 xxh128:00 \n",
+        "setup-install-record 1\r\nproduct P\r\n",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        std::string problem;
+        EXPECT_FALSE(setup::record::ParseRecord(text, problem));
+        EXPECT_FALSE(problem.empty());
+    }
+    std::string problem;
+    EXPECT_TRUE(setup::record::ParseRecord(head + "file 1 xxh128:00 /a b\n", problem)) << problem;
+}
+
+TEST(InstallRecordStore, AProductGetsAFolderOfItsOwnWhateverItsName) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Velto", "Velto"}, {"Velto Pro 2.0", "Velto Pro 2.0"}, {".", "%2E"},
+        {"..", "%2E."},     {".hidden", "%2Ehidden"},           {"a/b", "a%2Fb"},
+        {"50%", "50%25"},   {"caf\xc3\xa9", "caf%C3%A9"},       {"x\ny", "x%0Ay"},
+    };
+    for (const auto& [product, folder] : cases) {
+        SCOPED_TRACE(product);
+        EXPECT_EQ(setup::record::ProductFolderName(product), folder);
+    }
+}
+
+class RecordStoreTest : public ::testing::Test {
+protected:
+    TempDir root;
+    ScopedEnv dataHome{"XDG_DATA_HOME", (root / "data").string()};
+};
+
+TEST_F(RecordStoreTest, ASavedRecordIsLoadedBackAndReplacedWhole) {
+    InstallRecord record = SampleRecord("Velto", "hostprobe");
+    ASSERT_EQ(setup::record::SaveRecord(record), 0u);
+    const std::string file = setup::record::RecordFile("Velto");
+    EXPECT_EQ(file, (root / "data/dravo-setup/products/Velto/record").string());
+    EXPECT_EQ(ReadFile(file), setup::record::FormatRecord(record));
+
+    record.files.pop_back();
+    ASSERT_EQ(setup::record::SaveRecord(record), 0u);
+    const auto loaded = setup::record::LoadRecord("Velto");
+    ASSERT_TRUE(loaded.record) << loaded.problem;
+    EXPECT_EQ(*loaded.record, record);
+    std::vector<std::string> left;
+    for (const auto& item :
+         std::filesystem::directory_iterator(setup::record::ProductFolder("Velto")))
+        left.push_back(item.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"record"});
+}
+
+TEST_F(RecordStoreTest, MissingForeignAndDamagedRecordsAreTold) {
+    EXPECT_EQ(setup::record::LoadRecord("Velto").error, plat::fs::ERROR_FILE_NOT_FOUND);
+
+    ASSERT_EQ(setup::record::SaveRecord(SampleRecord("Other", "o")), 0u);
+    std::filesystem::create_directories(setup::record::ProductFolder("Velto"));
+    std::filesystem::copy_file(setup::record::RecordFile("Other"),
+                               setup::record::RecordFile("Velto"));
+    auto foreign = setup::record::LoadRecord("Velto");
+    EXPECT_EQ(foreign.error, plat::fs::ERROR_INVALID_DATA);
+    EXPECT_FALSE(foreign.problem.empty());
+
+    WriteFile(setup::record::RecordFile("Velto"), "setup-install-record 1\nproduct Velto\nfolder");
+    EXPECT_EQ(setup::record::LoadRecord("Velto").error, plat::fs::ERROR_INVALID_DATA);
+}
+
+TEST_F(RecordStoreTest, ARecordThatCannotBeWrittenIsAnError) {
+    WriteFile(root / "data", "a file where the data folder should be");
+    EXPECT_NE(setup::record::SaveRecord(SampleRecord("Velto", "v")), 0u);
+}
+
+TEST_F(RecordStoreTest, OtherRecordsAreEveryReadableRecordButTheProductsOwn) {
+    for (const char* product : {"Velto", "Other", "Third"})
+        ASSERT_EQ(setup::record::SaveRecord(SampleRecord(product, product)), 0u);
+    std::filesystem::create_directories(setup::record::ProductFolder("Broken"));
+    WriteFile(setup::record::RecordFile("Broken"), "not a record\n");
+    std::filesystem::create_directories(setup::record::ProductFolder("Empty"));
+
+    std::vector<std::string> products;
+    for (const auto& record : setup::record::OtherRecords("Velto"))
+        products.push_back(record.product);
+    std::sort(products.begin(), products.end());
+    EXPECT_EQ(products, (std::vector<std::string>{"Other", "Third"}));
+}
+
+TEST_F(RecordStoreTest, RemovingARecordTakesItsFolderOnlyWhenNothingElseIsInIt) {
+    ASSERT_EQ(setup::record::SaveRecord(SampleRecord("Velto", "v")), 0u);
+    ASSERT_EQ(setup::record::SaveRecord(SampleRecord("Other", "o")), 0u);
+    WriteFile(setup::record::UninstallerFile("Other"), "a program");
+
+    EXPECT_EQ(setup::record::RemoveRecord("Velto"), 0u);
+    EXPECT_FALSE(std::filesystem::exists(setup::record::ProductFolder("Velto")));
+    EXPECT_EQ(setup::record::RemoveRecord("Velto"), 0u);
+
+    EXPECT_EQ(setup::record::RemoveRecord("Other"), 0u);
+    EXPECT_FALSE(std::filesystem::exists(setup::record::RecordFile("Other")));
+    EXPECT_TRUE(std::filesystem::exists(setup::record::UninstallerFile("Other")));
+}
+
+} // namespace
