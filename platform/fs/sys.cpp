@@ -49,6 +49,16 @@ Result<size_t> Read(int fd, void* buffer, size_t size) {
     }
 }
 
+Result<size_t> ReadAt(int fd, void* buffer, size_t size, off_t offset) {
+    for (;;) {
+        ssize_t n = ::pread(fd, buffer, size, offset);
+        if (n >= 0)
+            return static_cast<size_t>(n);
+        if (errno != EINTR)
+            return Failed("pread");
+    }
+}
+
 Result<size_t> Write(int fd, const void* data, size_t size) {
     for (;;) {
         ssize_t n = ::write(fd, data, size);

@@ -41,8 +41,9 @@ using Status = Result<std::monostate>;
 
 Result<int> Open(const std::string& path, int flags, mode_t mode = 0);
 Status Close(int fd);
-// Both retry when a signal interrupts them.
+// These retry when a signal interrupts them.
 Result<size_t> Read(int fd, void* buffer, size_t size);
+Result<size_t> ReadAt(int fd, void* buffer, size_t size, off_t offset);
 Result<size_t> Write(int fd, const void* data, size_t size);
 // Moves up to `size` bytes from `in`'s position to `out`'s inside the kernel; 0 is the end
 // of `in`. Retries when a signal interrupts it.
