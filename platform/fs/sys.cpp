@@ -160,6 +160,24 @@ Status Rmdir(const std::string& path) {
     return Check(::rmdir(path.c_str()), "rmdir");
 }
 
+Result<int> OpenAt(int folder, const std::string& name, int flags) {
+    int fd = ::openat(folder, name.c_str(), flags | O_CLOEXEC);
+    if (fd < 0)
+        return Failed("openat");
+    return fd;
+}
+
+Result<struct stat> FstatAt(int folder, const std::string& name, int flags) {
+    struct stat info {};
+    if (::fstatat(folder, name.c_str(), &info, flags) < 0)
+        return Failed("fstatat");
+    return info;
+}
+
+Status UnlinkAt(int folder, const std::string& name, int flags) {
+    return Check(::unlinkat(folder, name.c_str(), flags), "unlinkat");
+}
+
 Status Chmod(const std::string& path, mode_t mode) {
     return Check(::chmod(path.c_str(), mode), "chmod");
 }

@@ -73,6 +73,10 @@ Status Mkdir(const std::string& path, mode_t mode);
 Status Unlink(const std::string& path);
 // Removes an empty folder.
 Status Rmdir(const std::string& path);
+// The same three relative to the open folder `folder`, for work that must stay inside it.
+Result<int> OpenAt(int folder, const std::string& name, int flags);
+Result<struct stat> FstatAt(int folder, const std::string& name, int flags);
+Status UnlinkAt(int folder, const std::string& name, int flags);
 Status Chmod(const std::string& path, mode_t mode);
 Status Fchmod(int fd, mode_t mode);
 Result<struct statvfs> StatVfs(const std::string& path);
