@@ -16,7 +16,28 @@ struct Options {
     bool help = false;
     bool verbose = false;
     std::optional<std::string> dir;
+    std::optional<std::string> uninstall;
 };
+
+// The value of an option that takes one, "--NAME VALUE" or "--NAME=VALUE", advancing `at`
+// past it; nothing when `argument` is not that option. `optionLike` tells whether a next
+// argument that begins with "-" is taken as the value.
+struct Valued {
+    bool matched = false;
+    std::string value;
+};
+
+Valued ValueOf(const std::string& name, const std::vector<std::string>& arguments, size_t& at,
+               bool optionLike) {
+    const std::string& argument = arguments[at];
+    if (argument.starts_with(name + "="))
+        return {true, argument.substr(name.size() + 1)};
+    if (argument != name)
+        return {};
+    if (at + 1 == arguments.size() || (!optionLike && arguments[at + 1].starts_with("-")))
+        return {true, ""};
+    return {true, arguments[++at]};
+}
 
 bool SetOnce(bool& option) {
     const bool first = !option;
@@ -30,20 +51,23 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     Options options;
     for (size_t at = 0; at < arguments.size(); ++at) {
         const std::string& argument = arguments[at];
-        std::optional<std::string> dir;
-        if (argument == "--dir") {
-            if (at + 1 == arguments.size())
-                return Bad("option '--dir' needs a folder");
-            dir = arguments[++at];
-        } else if (argument.starts_with("--dir=")) {
-            dir = argument.substr(6);
-        }
+        const Valued dir = ValueOf("--dir", arguments, at, true);
+        const Valued product =
+            dir.matched ? Valued{} : ValueOf("--uninstall", arguments, at, false);
         bool first = true;
-        if (dir) {
-            if (dir->empty())
+        std::string option = argument;
+        if (dir.matched) {
+            if (dir.value.empty())
                 return Bad("option '--dir' needs a folder");
+            option = "--dir";
             first = !options.dir;
-            options.dir = dir;
+            options.dir = dir.value;
+        } else if (product.matched) {
+            if (product.value.empty())
+                return Bad("option '--uninstall' needs the name of a product");
+            option = "--uninstall";
+            first = !options.uninstall;
+            options.uninstall = product.value;
         } else if (argument == "--unattended") {
             first = SetOnce(options.unattended);
         } else if (argument == "--verbose") {
@@ -55,24 +79,29 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
                                                  : "unexpected argument '" + argument + "'");
         }
         if (!first)
-            return Bad("option '" + (dir ? std::string("--dir") : argument) + "' given twice");
+            return Bad("option '" + option + "' given twice");
     }
     CommandLine command;
     if (options.help) {
         command.mode = CommandLine::Mode::Help;
         return command;
     }
+    if (options.uninstall && (options.dir || options.verbose))
+        return Bad(std::string("option '") + (options.dir ? "--dir" : "--verbose") +
+                   "' does not go with '--uninstall'");
     if (!options.unattended && (options.dir || options.verbose))
         return Bad(std::string("option '") + (options.dir ? "--dir" : "--verbose") +
                    "' needs '--unattended'");
     command.mode = options.unattended ? CommandLine::Mode::Unattended : CommandLine::Mode::Wizard;
     command.dir = options.dir;
     command.verbose = options.verbose;
+    command.uninstall = options.uninstall;
     return command;
 }
 
 std::string UsageText() {
     return "Usage: setup [--unattended [--dir WINDOWS-PATH] [--verbose]]\n"
+           "       setup --uninstall PRODUCT [--unattended]\n"
            "       setup --help\n"
            "\n"
            "Installs the product that Setup.lst beside setup lists. Without options, setup\n"
@@ -84,11 +113,16 @@ std::string UsageText() {
            "  --dir WINDOWS-PATH  install into this folder instead, for example\n"
            "                      --dir 'D:\\Tools\\Hostprobe'\n"
            "  --verbose           print the Windows path of each file as it is installed\n"
+           "  --uninstall PRODUCT remove what the installs of PRODUCT (its name as shown)\n"
+           "                      made for this user, and nothing else: files changed since\n"
+           "                      and folders holding anything else are kept; asks first on\n"
+           "                      the display, or with --unattended asks nothing\n"
            "  --help              print this text\n"
            "\n"
            "Warnings go to standard error, one line each, beginning with \"setup: \"; a\n"
            "question whether to abort is answered Abort.\n"
-           "Exit status: 0 installed, 1 the installation failed, 2 bad command line.\n"
+           "Exit status: 0 installed (or removed), 1 the installation (or removal) failed,\n"
+           "2 bad command line, or no such product to remove.\n"
            "Drive letters stand for the folders that OLVANE_DRIVES maps (see the README).\n";
 }
 

@@ -17,12 +17,17 @@ struct CommandLine {
     Mode mode = Mode::Wizard;
     std::optional<std::string> dir; // --dir: the destination folder, in Windows form
     bool verbose = false;           // --verbose: name each file as it is installed
+    // --uninstall: the product to remove, by its name as shown; in the Wizard mode its
+    // questions and progress are shown on the display, in the Unattended mode there are none
+    std::optional<std::string> uninstall;
     std::string problem;
 };
 
 // Reads the arguments after the program's name. Every argument must be one of the
 // options below; --dir takes the next argument (or "--dir=FOLDER"), and --dir and
-// --verbose belong to --unattended. An option given twice is a bad command line.
+// --verbose belong to --unattended and an install. --uninstall takes the next argument
+// unless it is another option (or "--uninstall=PRODUCT", for any name). An option given
+// twice is a bad command line.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 // The text --help prints.

@@ -4,6 +4,7 @@
 #include "platform/fs/system_info.h"
 #include "setup/console_dialogs.h"
 #include "setup/unattended_install.h"
+#include "setup/uninstall/unattended_uninstall.h"
 
 #include <QCoreApplication>
 #include <iostream>
@@ -20,6 +21,8 @@ int RunFromCommandLine(const CommandLine& command, int argc, char** argv) {
         return kBadCommandLine;
     }
     QCoreApplication application(argc, argv);
+    if (command.uninstall)
+        return uninstall::UninstallUnattended(*command.uninstall, std::cerr);
     return InstallUnattended(command, plat::fs::HostToWinPath(plat::fs::ProgramFolder()), std::cout,
                              std::cerr);
 }

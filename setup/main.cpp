@@ -7,6 +7,7 @@
 #include "setup/console_program.h"
 #include "setup/list_file.h"
 #include "setup/setup_program.h"
+#include "setup/uninstall/uninstall_on_display.h"
 
 #include <QApplication>
 #include <iostream>
@@ -19,11 +20,18 @@ int main(int argc, char** argv) {
     if (command.mode != setup::CommandLine::Mode::Wizard)
         return setup::RunFromCommandLine(command, argc, argv);
     if (!plat::DisplayAvailable()) {
-        std::cerr << "setup: no display to show the wizard on (DISPLAY is not set); "
-                     "setup --unattended installs without one\n";
+        std::cerr << (command.uninstall
+                          ? "setup: no display to ask on (DISPLAY is not set); setup --uninstall "
+                            "PRODUCT --unattended uninstalls without one\n"
+                          : "setup: no display to show the wizard on (DISPLAY is not set); "
+                            "setup --unattended installs without one\n");
         return 2;
     }
     QApplication app(argc, argv);
+    if (command.uninstall) {
+        plat::Application::SetTitle("Setup");
+        return setup::uninstall::UninstallOnDisplay(*command.uninstall);
+    }
     auto programFolder = plat::fs::HostToWinPath(plat::fs::ProgramFolder());
     if (!programFolder) {
         // Outside every mapped drive the list beside the program cannot be named.

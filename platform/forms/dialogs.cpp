@@ -55,6 +55,8 @@ QString TitleOf(MsgDlgType type) {
         return QStringLiteral("Warning");
     case MsgDlgType::Confirmation:
         return QStringLiteral("Confirm");
+    case MsgDlgType::Information:
+        return QStringLiteral("Information");
     case MsgDlgType::Error:
         return ToQ(Application::Title());
     }
@@ -67,6 +69,8 @@ QMessageBox::Icon IconOf(MsgDlgType type) {
         return QMessageBox::Warning;
     case MsgDlgType::Confirmation:
         return QMessageBox::Question;
+    case MsgDlgType::Information:
+        return QMessageBox::Information;
     case MsgDlgType::Error:
         return QMessageBox::Critical;
     }
@@ -140,6 +144,8 @@ const char* ToString(MsgDlgType type) {
         return "Warning";
     case MsgDlgType::Confirmation:
         return "Confirmation";
+    case MsgDlgType::Information:
+        return "Information";
     case MsgDlgType::Error:
         return "Error";
     }

@@ -5,8 +5,9 @@
 namespace plat {
 
 // The kinds of modal box the programs show. `Error` is the application's standard error
-// box for an exception that leaves a handler.
-enum class MsgDlgType { Warning, Confirmation, Error };
+// box for an exception that leaves a handler; `Information` (title "Information") tells
+// how something ended that went well.
+enum class MsgDlgType { Warning, Confirmation, Error, Information };
 enum class MsgDlgButtons { Ok, YesNo, AbortIgnore };
 // `None` is the answer of a box closed from its title bar.
 enum class ModalResult { None, Ok, Yes, No, Abort, Ignore };

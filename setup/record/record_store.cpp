@@ -119,8 +119,12 @@ LoadedRecord LoadRecord(std::string_view product) {
     return loaded;
 }
 
+uint32_t MakeProductFolder(std::string_view product) {
+    return MakeFolders(ProductFolder(product));
+}
+
 uint32_t SaveRecord(const InstallRecord& record) {
-    if (uint32_t failed = MakeFolders(ProductFolder(record.product)))
+    if (uint32_t failed = MakeProductFolder(record.product))
         return failed;
     return fs::ReplaceFileWhole(RecordFile(record.product), FormatRecord(record));
 }

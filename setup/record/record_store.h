@@ -36,6 +36,10 @@ struct LoadedRecord {
 
 LoadedRecord LoadRecord(std::string_view product);
 
+// Makes the product's folder, and every missing folder above it, each flushed into its
+// parent. 0 or the Windows code.
+uint32_t MakeProductFolder(std::string_view product);
+
 // Writes the record durably: its folder is made and flushed into its parent when missing,
 // and the file is replaced whole (a new file, flushed, renamed over the old one, its folder
 // flushed), so that a crash leaves the old record or the new one. 0 or the Windows code.

@@ -64,13 +64,20 @@ TEST(QtMessageBoxes, TitlesIconsAndText) {
         QTest::keyClick(box, Qt::Key_Return);
     });
     plat::MessageDlg("?", MsgDlgType::Confirmation, MsgDlgButtons::YesNo);
+    WhenBoxOpens([](QMessageBox* box) {
+        EXPECT_EQ(box->windowTitle(), "Information");
+        EXPECT_EQ(box->icon(), QMessageBox::Information);
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    plat::MessageDlg("done", MsgDlgType::Information, MsgDlgButtons::Ok);
 }
 
 // A box with a short text is still wide enough for the window manager to show its title
 // beside the frame's icon and its three buttons, each about a title bar high.
 TEST(QtMessageBoxes, EveryKindIsWideEnoughForItsTitle) {
     plat::Application::SetTitle("hostprobe");
-    for (auto type : {MsgDlgType::Warning, MsgDlgType::Confirmation, MsgDlgType::Error}) {
+    for (auto type : {MsgDlgType::Warning, MsgDlgType::Confirmation, MsgDlgType::Error,
+                      MsgDlgType::Information}) {
         SCOPED_TRACE(plat::ToString(type));
         int width = 0, needed = 0;
         WhenBoxOpens([&](QMessageBox* box) {

@@ -27,6 +27,9 @@ TEST_F(UnattendedProgramTest, HelpPrintsTheUsage) {
     EXPECT_TRUE(result.out.starts_with("Usage: setup [--unattended [--dir WINDOWS-PATH] "
                                        "[--verbose]]\n"))
         << result.out;
+    EXPECT_NE(result.out.find("\n       setup --uninstall PRODUCT [--unattended]\n"),
+              std::string::npos)
+        << result.out;
     EXPECT_EQ(result.errors, "");
 }
 

@@ -20,6 +20,7 @@ TEST(CommandLine, OptionsAreReadOrTheLineIsBad) {
         std::optional<std::string> dir;
         bool verbose;
         std::string problem;
+        std::optional<std::string> uninstall = {};
     };
     using Mode = CommandLine::Mode;
     const Case cases[] = {
@@ -51,6 +52,36 @@ TEST(CommandLine, OptionsAreReadOrTheLineIsBad) {
         {{"--dir", "C:\\a"}, Mode::Bad, {}, false, "option '--dir' needs '--unattended'"},
         {{"--verbose"}, Mode::Bad, {}, false, "option '--verbose' needs '--unattended'"},
         {{"--help", "--bogus"}, Mode::Bad, {}, false, "unknown option '--bogus'"},
+        {{"--uninstall", "Velto Pro"}, Mode::Wizard, {}, false, "", "Velto Pro"},
+        {{"--unattended", "--uninstall=-odd"}, Mode::Unattended, {}, false, "", "-odd"},
+        {{"--uninstall", "Tool", "--unattended"}, Mode::Unattended, {}, false, "", "Tool"},
+        {{"--uninstall"}, Mode::Bad, {}, false, "option '--uninstall' needs the name of a product"},
+        {{"--uninstall="},
+         Mode::Bad,
+         {},
+         false,
+         "option '--uninstall' needs the name of a product"},
+        {{"--uninstall", "--unattended"},
+         Mode::Bad,
+         {},
+         false,
+         "option '--uninstall' needs the name of a product"},
+        {{"--uninstall", "A", "--uninstall", "B"},
+         Mode::Bad,
+         {},
+         false,
+         "option '--uninstall' given twice"},
+        {{"--uninstall", "A", "--unattended", "--dir", "C:\\a"},
+         Mode::Bad,
+         {},
+         false,
+         "option '--dir' does not go with '--uninstall'"},
+        {{"--uninstall", "A", "--unattended", "--verbose"},
+         Mode::Bad,
+         {},
+         false,
+         "option '--verbose' does not go with '--uninstall'"},
+        {{"--uninstall", "A", "extra"}, Mode::Bad, {}, false, "unexpected argument 'extra'"},
     };
     for (const auto& c : cases) {
         std::string line;
@@ -62,6 +93,7 @@ TEST(CommandLine, OptionsAreReadOrTheLineIsBad) {
         EXPECT_EQ(command.dir, c.dir);
         EXPECT_EQ(command.verbose, c.verbose);
         EXPECT_EQ(command.problem, c.problem);
+        EXPECT_EQ(command.uninstall, c.uninstall);
     }
 }
 

@@ -1,0 +1,148 @@
+#include "setup/uninstall/item_removal.h"
+
+#include "platform/fs/content_hash.h"
+#include "platform/fs/error_codes.h"
+#include "platform/fs/folder_walk.h"
+#include "platform/fs/sys.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <optional>
+
+namespace setup::uninstall {
+namespace {
+
+namespace fs = plat::fs;
+namespace sys = plat::fs::sys;
+using End = ItemOutcome::End;
+
+ItemOutcome Removed() {
+    return {End::Removed, {}, 0};
+}
+ItemOutcome Gone() {
+    return {End::Gone, {}, 0};
+}
+ItemOutcome Kept(KeptReason reason) {
+    return {End::Kept, reason, 0};
+}
+ItemOutcome Failed(int errnum, fs::IoStep step = fs::IoStep::Write) {
+    return {End::Failed, {}, fs::WinErrorFromErrno(errnum, step)};
+}
+
+// The folder an item lies in, opened without following links below `trusted`; or what
+// became of the item when that folder cannot be reached.
+struct ItemFolder {
+    fs::OpenFolder folder;
+    std::optional<ItemOutcome> outcome;
+};
+
+ItemFolder OpenItemFolder(const std::string& trusted, const std::string& path) {
+    if (!fs::IsPlainAbsolutePath(path) || path == "/")
+        return {{}, Kept(KeptReason::NotAPlainPath)};
+    fs::FolderWalk walk = fs::OpenFolderBelow(trusted, fs::ParentFolder(path));
+    switch (walk.end) {
+    case fs::WalkEnd::Opened:
+        return {std::move(walk.folder), std::nullopt};
+    case fs::WalkEnd::Missing:
+    case fs::WalkEnd::NotAFolder:
+        // Whatever was in the folder went with it.
+        return {{}, Gone()};
+    case fs::WalkEnd::ThroughLink:
+        return {{}, Kept(KeptReason::ThroughLink)};
+    case fs::WalkEnd::Failed:
+        break;
+    }
+    return {{}, Failed(walk.errnum, fs::IoStep::Open)};
+}
+
+ItemOutcome Unlinked(int folder, const std::string& name, int flags) {
+    auto removed = sys::UnlinkAt(folder, name, flags);
+    if (removed.Ok() || removed.Errno() == ENOENT)
+        return Removed();
+    if (flags == AT_REMOVEDIR && (removed.Errno() == ENOTEMPTY || removed.Errno() == EEXIST))
+        return Kept(KeptReason::NotEmpty);
+    return Failed(removed.Errno());
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether the regular file `name`, as `seen`, still holds what was installed.
+std::optional<ItemOutcome> Unchanged(int folder, const std::string& name, const struct stat& seen,
+                                     uint64_t size, const std::string& hash) {
+    if (static_cast<uint64_t>(seen.st_size) != size)
+        return Kept(KeptReason::Changed);
+    // Never through a link, and never waiting on a special file put there meanwhile.
+    auto opened = sys::OpenAt(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (!opened.Ok())
+        return opened.Errno() == ELOOP ? Kept(KeptReason::NotAFile)
+                                       : Failed(opened.Errno(), fs::IoStep::Open);
+    const fs::HashedContent content = fs::HashOpenFile(opened.Value());
+    auto info = sys::Fstat(opened.Value());
+    sys::Close(opened.Value());
+    if (content.error != 0)
+        return ItemOutcome{End::Failed, {}, content.error};
+    if (!info.Ok() || !SameFile(info.Value(), seen))
+        return Kept(KeptReason::Changed);
+    if (content.size != size || content.digest != hash)
+        return Kept(KeptReason::Changed);
+    return std::nullopt;
+}
+
+} // namespace
+
+ItemOutcome RemoveInstalledFile(const std::string& trusted, const std::string& path, uint64_t size,
+                                const std::string& hash) {
+    ItemFolder item = OpenItemFolder(trusted, path);
+    if (item.outcome)
+        return *item.outcome;
+    const int folder = item.folder.Fd();
+    const std::string name = fs::LastName(path);
+    const fs::Entry entry = fs::LookAt(folder, name);
+    if (entry.errnum != 0)
+        return Failed(entry.errnum, fs::IoStep::Open);
+    if (entry.kind == fs::EntryKind::Missing)
+        return Gone();
+    if (entry.kind != fs::EntryKind::RegularFile)
+        return Kept(KeptReason::NotAFile);
+    if (auto changed = Unchanged(folder, name, entry.info, size, hash))
+        return *changed;
+    // The name must still be the file just hashed: one put in its place meanwhile stays.
+    const fs::Entry now = fs::LookAt(folder, name);
+    if (now.kind != fs::EntryKind::RegularFile || !SameFile(now.info, entry.info))
+        return Kept(KeptReason::Changed);
+    return Unlinked(folder, name, 0);
+}
+
+ItemOutcome RemoveWrittenFile(const std::string& trusted, const std::string& path) {
+    ItemFolder item = OpenItemFolder(trusted, path);
+    if (item.outcome)
+        return *item.outcome;
+    const std::string name = fs::LastName(path);
+    const fs::Entry entry = fs::LookAt(item.folder.Fd(), name);
+    if (entry.errnum != 0)
+        return Failed(entry.errnum, fs::IoStep::Open);
+    if (entry.kind == fs::EntryKind::Missing)
+        return Gone();
+    if (entry.kind != fs::EntryKind::RegularFile)
+        return Kept(KeptReason::NotAFile);
+    return Unlinked(item.folder.Fd(), name, 0);
+}
+
+ItemOutcome RemoveEmptyFolder(const std::string& trusted, const std::string& path) {
+    ItemFolder item = OpenItemFolder(trusted, path);
+    if (item.outcome)
+        return *item.outcome;
+    const std::string name = fs::LastName(path);
+    const fs::Entry entry = fs::LookAt(item.folder.Fd(), name);
+    if (entry.errnum != 0)
+        return Failed(entry.errnum, fs::IoStep::Open);
+    if (entry.kind == fs::EntryKind::Missing)
+        return Gone();
+    if (entry.kind != fs::EntryKind::Folder)
+        return Kept(KeptReason::NotAFolder);
+    return Unlinked(item.folder.Fd(), name, AT_REMOVEDIR);
+}
+
+} // namespace setup::uninstall

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "setup/uninstall/item_removal.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace setup::uninstall {
+
+struct KeptItem {
+    KeptReason reason;
+    std::string path;
+};
+
+struct FailedItem {
+    uint32_t error; // the Windows code
+    std::string path;
+};
+
+// What the uninstall tells its window while it removes, and asks of it.
+class UninstallProgress {
+public:
+    virtual ~UninstallProgress() = default;
+    // The removal is about to take `steps` steps, one per item of the record.
+    virtual void Begin(int /*steps*/) {}
+    virtual void Step() {}
+    // Asked before each item: whether the user has cancelled. A window serves its messages
+    // here.
+    virtual bool Cancelled() { return false; }
+};
+
+struct UninstallOutcome {
+    enum class End {
+        NotInstalled, // the user has no record of the product
+        Unreadable,   // its record cannot be read: `error`, `path` and `problem` say why
+        Busy,         // another install or uninstall of it runs: `path` is the locked folder
+        Removed,      // everything of the record is gone but what `kept` names
+        Failed,       // items could not be removed (`failed`); the record stays
+        Cancelled,    // the user stopped it; the record stays, so a rerun completes it
+    };
+    End end = End::NotInstalled;
+    std::string path;
+    uint32_t error = 0;
+    std::string problem;
+    std::vector<KeptItem> kept;
+    std::vector<FailedItem> failed;
+};
+
+// Why the uninstall of `product` cannot start, read before anything is asked or locked:
+// NotInstalled or Unreadable; nothing when its record reads.
+std::optional<UninstallOutcome> RecordRefusal(const std::string& product);
+
+// Removes what the installs of `product` made, as their record lists it, and nothing else:
+// first the files still as they were installed (a shared file that another product's
+// record lists as well stays, for that product), then the shortcuts and menu entries, then
+// the folders the installs made, deepest first, each only when empty; then the uninstall
+// entry, the uninstaller and last the record. What is gone already is skipped, so a run
+// that was stopped or killed at any point is completed by the next. Holds the product's
+// lock for the whole removal.
+UninstallOutcome Uninstall(const std::string& product, UninstallProgress& progress);
+
+} // namespace setup::uninstall

@@ -1,0 +1,66 @@
+#include "tests/setup/uninstall/installed_product.h"
+
+#include "platform/fs/content_hash.h"
+#include "setup/record/record_store.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace uninstall_test {
+
+namespace fs = std::filesystem;
+
+InstalledProduct::InstalledProduct(const testing_support::TempDir& root, std::string product)
+    : root_(root.Path()), dataHome_("XDG_DATA_HOME", (root.Path() / "data").string()) {
+    record.product = std::move(product);
+}
+
+void InstalledProduct::Folder(const std::string& relative) {
+    fs::create_directories(At(relative));
+    record.folders.push_back(At(relative).string());
+}
+
+void InstalledProduct::File(const std::string& relative, const std::string& bytes, bool shared) {
+    const fs::path path = At(relative);
+    fs::create_directories(path.parent_path());
+    testing_support::WriteFile(path, bytes);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0) << path;
+    const plat::fs::HashedContent hashed = plat::fs::HashOpenFile(fd);
+    ::close(fd);
+    ASSERT_EQ(hashed.error, 0u);
+    record.files.push_back({path.string(), hashed.size, hashed.digest, shared});
+}
+
+void InstalledProduct::Shortcut(const std::string& relative) {
+    fs::create_directories(At(relative).parent_path());
+    testing_support::WriteFile(At(relative), "L\0\0\0");
+    record.shortcuts.push_back(At(relative).string());
+}
+
+void InstalledProduct::MenuEntry(const std::string& relative) {
+    fs::create_directories(At(relative).parent_path());
+    testing_support::WriteFile(At(relative), "[Desktop Entry]\n");
+    record.menuEntries.push_back(At(relative).string());
+}
+
+void InstalledProduct::UninstallItems() {
+    record.uninstallEntry =
+        At("data/applications/dravo-" + record.product + "-uninstall.desktop").string();
+    fs::create_directories(At("data/applications"));
+    testing_support::WriteFile(record.uninstallEntry, "[Desktop Entry]\n");
+    record.uninstaller = setup::record::UninstallerFile(record.product);
+    ASSERT_EQ(setup::record::MakeProductFolder(record.product), 0u);
+    testing_support::WriteFile(record.uninstaller, "a copy of setup");
+}
+
+void InstalledProduct::Save() const {
+    ASSERT_EQ(setup::record::SaveRecord(record), 0u);
+}
+
+bool InstalledProduct::Exists(const fs::path& path) {
+    return fs::symlink_status(path).type() != fs::file_type::not_found;
+}
+
+} // namespace uninstall_test
