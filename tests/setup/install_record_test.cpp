@@ -45,8 +45,9 @@ TEST(InstallRecordText, AnyNameComesBackAsItWas) {
         "tab\there",
         "caf\xc3\xa9",
         "caf\xe9",
-        "del\x7f"
-        "byte",
+        // Split so that the hex escape ends at 7f; one name, not two.
+        ("del\x7f"
+         "byte"),
         "%",
         "-dash",
     };
