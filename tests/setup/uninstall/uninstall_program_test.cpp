@@ -74,19 +74,27 @@ TEST_F(UninstallProgramTest, NoSuchProductEndsWithStatus2) {
     EXPECT_EQ(result.errors, "setup: Product Not Installed: Velto\n");
 }
 
-TEST_F(UninstallProgramTest, ARunningInstallAndAFailedRemovalEndWithStatus1) {
+TEST_F(UninstallProgramTest, ARunningInstallEndsItWithStatus1) {
     tool.Folder(kDir);
     tool.File(std::string(kDir) + "/tool.exe", "program");
     tool.UninstallItems();
     tool.Save();
-    {
-        plat::fs::FolderLocks install;
-        ASSERT_EQ(setup::record::LockProduct(install, "Tool"), 0u);
-        const ProcessResult busy = Uninstall("Tool");
-        EXPECT_EQ(busy.exitCode, 1);
-        EXPECT_EQ(busy.errors, "setup: Another Installation Is Running: " +
-                                   setup::record::ProductLockFolder("Tool") + "\n");
-    }
+    plat::fs::FolderLocks install;
+    ASSERT_EQ(setup::record::LockProduct(install, "Tool"), 0u);
+
+    const ProcessResult busy = Uninstall("Tool");
+
+    EXPECT_EQ(busy.exitCode, 1);
+    EXPECT_EQ(busy.errors, "setup: Another Installation Is Running: " +
+                               setup::record::ProductLockFolder("Tool") + "\n");
+    EXPECT_TRUE(fs::exists(At(std::string(kDir) + "/tool.exe")));
+}
+
+TEST_F(UninstallProgramTest, AFailedRemovalEndsWithStatus1AndKeepsTheRecord) {
+    tool.Folder(kDir);
+    tool.File(std::string(kDir) + "/tool.exe", "program");
+    tool.UninstallItems();
+    tool.Save();
     fs_testing::ImmutableFlag stuck(At(kDir));
     if (!stuck.Set())
         GTEST_SKIP() << stuck.WhyNot();
