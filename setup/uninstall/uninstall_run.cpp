@@ -152,9 +152,19 @@ bool NoRecord(uint32_t error) {
     return error == fs::ERROR_FILE_NOT_FOUND || error == fs::ERROR_PATH_NOT_FOUND;
 }
 
+// A folder of records without its record is no product: an uninstall killed between
+// removing the record and its folder leaves one. It goes here when it is empty, unless
+// another run holds it (an install that has not written its record yet).
+void RemoveFolderLeftEmpty(const std::string& product) {
+    fs::FolderLocks locks;
+    if (locks.Lock(fs::HostPath{record::ProductLockFolder(product)}) == fs::ERROR_SUCCESS)
+        fs::sys::Rmdir(record::ProductFolder(product));
+}
+
 UninstallOutcome Unloaded(const record::LoadedRecord& loaded, const std::string& product) {
     UninstallOutcome outcome;
     if (NoRecord(loaded.error)) {
+        RemoveFolderLeftEmpty(product);
         outcome.end = End::NotInstalled;
         return outcome;
     }

@@ -48,8 +48,9 @@ struct UninstallOutcome {
     std::vector<FailedItem> failed;
 };
 
-// Why the uninstall of `product` cannot start, read before anything is asked or locked:
-// NotInstalled or Unreadable; nothing when its record reads.
+// Why the uninstall of `product` cannot start, read before anything is asked: NotInstalled
+// or Unreadable; nothing when its record reads. A folder of the product's records left
+// empty (by a run killed just before its end) is removed then.
 std::optional<UninstallOutcome> RecordRefusal(const std::string& product);
 
 // Removes what the installs of `product` made, as their record lists it, and nothing else:

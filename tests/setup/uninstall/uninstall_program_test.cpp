@@ -196,8 +196,8 @@ protected:
 
     // After the run that completes: everything the record lists is gone but the changed file
     // and the folders that hold it or the user's file; everything else is as it was.
-    void ExpectCompleted(const ProcessResult& result) {
-        EXPECT_EQ(result.exitCode, 0) << result.errors;
+    void ExpectCompleted(const ProcessResult& result, int status = 0) {
+        EXPECT_EQ(result.exitCode, status) << result.errors;
         EXPECT_EQ(FilesLeft(), 1);
         EXPECT_EQ(ReadFile(At(FileOf(1, 1))), "changed");
         EXPECT_EQ(ReadFile(At(PartFolder(0) + "/my notes.txt")), "the user's");
@@ -221,11 +221,13 @@ protected:
 // unlinkat removes the files, then the shortcuts and menu entries (1,999 + 4 calls, the
 // changed file being kept), then tries each of the 22 folders, deepest first (the Start
 // Menu folder, then the product's 20, then its own), then the uninstall entry and the
-// uninstaller; unlink then removes the record.
+// uninstaller; unlink then removes the record, and rmdir its folder. Killed there, the
+// product is gone already, and the second run says so and removes the empty folder.
 TEST_F(KilledUninstallTest, ASecondRunCompletesAnUninstallKilledAtAnyOfItsSteps) {
     struct Case {
         KillPoint point;
         std::function<void()> expectKilledThere;
+        int secondStatus = 0;
     };
     const Case cases[] = {
         {{"with some files gone", "unlinkat", 1000},
@@ -259,9 +261,11 @@ TEST_F(KilledUninstallTest, ASecondRunCompletesAnUninstallKilledAtAnyOfItsSteps)
             return;
         ASSERT_TRUE(UninstallKilledAt(c.point));
         c.expectKilledThere();
-        EXPECT_TRUE(fs::exists(setup::record::RecordFile("Tool")));
+        if (c.secondStatus == 0) {
+            EXPECT_TRUE(fs::exists(setup::record::RecordFile("Tool"))) << "the record goes last";
+        }
 
-        ExpectCompleted(Uninstall("Tool"));
+        ExpectCompleted(Uninstall("Tool"), c.secondStatus);
         if (HasFailure())
             return;
     }

@@ -336,6 +336,22 @@ TEST_F(UninstallTest, NoRecordADamagedOneAndARunningInstallRefuseAtOnce) {
     EXPECT_TRUE(fs::exists(At(std::string(kDir) + "/tool.exe")));
 }
 
+// What a run killed between removing the record and its folder leaves: no product, and a
+// folder the next run takes, unless an install holds it to write its record there.
+TEST_F(UninstallTest, AnEmptyFolderOfRecordsGoesUnlessAnInstallHoldsIt) {
+    fs::remove(tool.record.uninstaller);
+    fs::remove(setup::record::RecordFile("Tool"));
+    {
+        plat::fs::FolderLocks install;
+        ASSERT_EQ(setup::record::LockProduct(install, "Tool"), 0u);
+        EXPECT_EQ(Run().end, End::NotInstalled);
+        EXPECT_TRUE(fs::exists(setup::record::ProductFolder("Tool")));
+    }
+    EXPECT_EQ(Run().end, End::NotInstalled);
+    EXPECT_FALSE(fs::exists(setup::record::ProductFolder("Tool")));
+    EXPECT_TRUE(fs::exists(At(std::string(kDir) + "/tool.exe"))) << "no record, nothing removed";
+}
+
 TEST(TrustedFolders, LinksAreFollowedOnlyAboveTheOutermostNamedFolder) {
     setup::record::InstallRecord record;
     record.folders = {"/c/Program Files/Dravo", "/c/Program Files/Dravo/Tool"};
