@@ -48,13 +48,8 @@ public:
             return Ended(End::Cancelled);
         if (!outcome_.failed.empty() || !FlushTouched())
             return Ended(End::Failed);
-        for (const std::string* path : {&record_.uninstallEntry, &record_.uninstaller}) {
-            if (progress_.Cancelled())
-                return Ended(End::Cancelled);
-            if (!path->empty())
-                Note(RemoveWrittenFile(Trusted(*path), *path), *path);
-            progress_.Step();
-        }
+        if (!RemoveWayIn())
+            return Ended(End::Cancelled);
         if (!outcome_.failed.empty() || !FlushTouched())
             return Ended(End::Failed);
         if (progress_.Cancelled())
@@ -97,6 +92,19 @@ private:
             if (progress_.Cancelled())
                 return false;
             Note(RemoveEmptyFolder(Trusted(folder), folder), folder);
+            progress_.Step();
+        }
+        return true;
+    }
+
+    // The uninstall entry and the uninstaller, the way back into this removal; false once
+    // cancelled.
+    bool RemoveWayIn() {
+        for (const std::string* path : {&record_.uninstallEntry, &record_.uninstaller}) {
+            if (progress_.Cancelled())
+                return false;
+            if (!path->empty())
+                Note(RemoveWrittenFile(Trusted(*path), *path), *path);
             progress_.Step();
         }
         return true;
