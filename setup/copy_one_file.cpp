@@ -5,7 +5,10 @@
 #include "platform/forms/dialogs.h"
 #include "platform/fs/binary_file.h"
 #include "platform/fs/error_codes.h"
+#include "platform/fs/exec_permission.h"
 #include "platform/fs/files.h"
+
+#include <utility>
 
 namespace setup {
 
@@ -60,9 +63,17 @@ uint32_t OpenSourceFor(fs::BinaryFile& file, const std::string& source, fs::File
                      fs::FileCreation::OpenExisting, fs::FileKind::Regular);
 }
 
-uint32_t OpenToWrite(fs::BinaryFile& file, const std::string& target) {
-    return file.Open(fs::WindowsPath{target}, fs::FileAccess::Write, fs::FileShare::None,
+uint32_t OpenToWrite(fs::BinaryFile& file, const fs::FilePath& target) {
+    return file.Open(target, fs::FileAccess::Write, fs::FileShare::None,
                      fs::FileCreation::CreateAlways, fs::FileKind::Regular);
+}
+
+uint32_t OpenToWrite(fs::BinaryFile& file, const std::string& target) {
+    return OpenToWrite(file, fs::WindowsPath{target});
+}
+
+uint32_t OpenTargetHost(fs::BinaryFile& file, const std::string& host) {
+    return OpenToWrite(file, fs::HostPath{host});
 }
 
 } // namespace
@@ -78,6 +89,7 @@ FileCopier::FileCopier(InstallerState& state, MessagePump pumpMessages)
 
 std::optional<fs::CopiedFile> FileCopier::CopyOneFile(const std::string& source,
                                                       const std::string& target) {
+    lastMoved_.reset();
     if (state_.CopyAborted)
         return std::nullopt;
     OpenFiles files;
@@ -88,11 +100,30 @@ std::optional<fs::CopiedFile> FileCopier::CopyOneFile(const std::string& source,
         Restore(files.source, opened.cleared);
         return std::nullopt;
     }
+    // A read-only source was opened for reading alone, so it is among those kept.
+    opened.movable = !opened.kept && files.source.MayTakeNameOf(files.target);
     fs::CopiedFile copied{source, files.source.Host(), opened.kept, files.target.Host(), 0};
-    if (CopyBlocks(files, target, opened) != CopyEnd::Complete)
-        return std::nullopt;
-    copied.bytes = files.bytes;
-    return copied;
+    const mode_t sourcePermissions = files.source.Mode();
+    const uint64_t sourceSize = files.source.SizeAtOpen();
+    switch (CopyBlocks(files, target, opened)) {
+    case CopyEnd::Complete:
+        copied.bytes = files.bytes;
+        return copied;
+    case CopyEnd::Moved:
+        copied.bytes = sourceSize;
+        copied.linked = true;
+        lastMoved_ = MovedByName{target, copied, opened.attributes, sourcePermissions};
+        return copied;
+    case CopyEnd::Cancelled:
+    case CopyEnd::WriteFailed:
+        break;
+    }
+    return std::nullopt;
+}
+
+void FileCopier::KeepSource() {
+    if (auto last = std::exchange(lastMoved_, std::nullopt))
+        CopyBack(*last);
 }
 
 // The source is opened for reading and writing with its attributes cleared, as Windows
@@ -154,7 +185,9 @@ bool FileCopier::OpenTarget(fs::BinaryFile& file, const std::string& target) {
 // both files keep the attributes they have at that moment.
 FileCopier::CopyEnd FileCopier::CopyBlocks(OpenFiles& files, const std::string& target,
                                            const SourceOpened& source) {
-    BlockResult result = BlockResult::Copied;
+    BlockResult result = FirstBlock(files, target, source.movable);
+    if (result == BlockResult::Moved)
+        return Moved(files, source);
     while (!state_.CopyAborted && result == BlockResult::Copied)
         result = CopyBlock(files, target);
     if (result == BlockResult::WriteFailed)
@@ -177,12 +210,44 @@ FileCopier::CopyEnd FileCopier::CopyBlocks(OpenFiles& files, const std::string& 
     return whole ? CopyEnd::Complete : CopyEnd::Cancelled;
 }
 
+// The source's file bears the target's name now. It gets what a copy's target would have:
+// the permission the target's open made or found, with the source's execute bits, and the
+// source's attributes. The file that open made or emptied has no name left and goes with
+// its close.
+FileCopier::CopyEnd FileCopier::Moved(OpenFiles& files, const SourceOpened& source) {
+    files.source.SetPermissions(
+        fs::WithExecutePermissionOf(files.target.Mode(), files.source.Mode()));
+    Restore(files.source, source.attributes);
+    files.target.Close();
+    files.source.Close();
+    return CopyEnd::Moved;
+}
+
+// The pass of the pump before the first block decides: a file that may be moved by name is
+// moved whole unless that pass served a Cancel, which lets one block through as for a copy.
+// A file system that refuses the new name (no hard links, another mount) gets the copy.
+FileCopier::BlockResult FileCopier::FirstBlock(OpenFiles& files, const std::string& target,
+                                               bool movable) {
+    PumpMessages();
+    if (movable && !state_.CopyAborted && files.source.TakeNameOf(files.target) == 0)
+        return BlockResult::Moved;
+    return TransferBlock(files, target);
+}
+
 FileCopier::BlockResult FileCopier::CopyBlock(OpenFiles& files, const std::string& target) {
+    PumpMessages();
+    return TransferBlock(files, target);
+}
+
+void FileCopier::PumpMessages() {
     pumpMessages_();
     // An end of the program asked for meanwhile (the abort confirmed in the wizard, the
     // backdrop closed) stops the run the way Cancel does.
     if (plat::Application::Terminated())
         state_.CopyAborted = true;
+}
+
+FileCopier::BlockResult FileCopier::TransferBlock(OpenFiles& files, const std::string& target) {
     const fs::BlockCopy moved = files.target.CopyBlockFrom(files.source, buffer_);
     if (moved.readError != fs::ERROR_SUCCESS)
         throw plat::EInOutError(static_cast<int>(moved.readError));
@@ -193,6 +258,33 @@ FileCopier::BlockResult FileCopier::CopyBlock(OpenFiles& files, const std::strin
         return BlockResult::WriteFailed;
     }
     return moved.count == 0 ? BlockResult::SourceEnded : BlockResult::Copied;
+}
+
+// Opening the target name to be written whole replaces it, as a name that shares its file,
+// by a file of its own (see OpenNoFollowCreate); the source's file is left with its own name
+// alone. The bytes go over without the pump: the run is being stopped. Where no file of its
+// own can be made there, the target name is removed rather than left shared.
+void FileCopier::CopyBack(const MovedByName& last) {
+    OpenFiles files;
+    if (files.source.Open(fs::HostPath{last.moved.sourceHost}, fs::FileAccess::Read,
+                          fs::FileShare::ReadWrite, fs::FileCreation::OpenExisting,
+                          fs::FileKind::Regular) != fs::ERROR_SUCCESS)
+        return;
+    files.source.SetPermissions(last.sourcePermissions);
+    if (uint32_t code = OpenTargetHost(files.target, last.moved.targetHost)) {
+        Warn(ErrorText(code, "Could Not Create", last.target));
+        fs::DeleteFile(last.target);
+        return;
+    }
+    BlockResult result = BlockResult::Copied;
+    while (result == BlockResult::Copied)
+        result = TransferBlock(files, last.target);
+    if (result == BlockResult::WriteFailed)
+        return;
+    Restore(files.target, last.attributes);
+    files.target.CopyExecutePermissionFrom(files.source);
+    if (uint32_t code = files.target.Close())
+        WarnWriteFailure(code, last.target);
 }
 
 } // namespace setup

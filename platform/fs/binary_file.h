@@ -49,6 +49,9 @@ public:
     // The host path the open file was found under, and whether the open made it.
     const std::string& Host() const { return host_; }
     bool Created() const { return created_; }
+    // The file's permission bits now, and its size when it was opened.
+    mode_t Mode() const { return mode_; }
+    uint64_t SizeAtOpen() const { return static_cast<uint64_t>(opened_.st_size); }
     // Where the open file really is: the host path the kernel keeps for it, every link on
     // the way resolved; empty when no file is open or the system cannot tell.
     std::string RealPath() const;
@@ -62,6 +65,20 @@ public:
     // Windows files carry no such bit, but a program copied without it cannot be started
     // here. 0 or the Windows code.
     uint32_t CopyExecutePermissionFrom(const BinaryFile& source);
+    // Sets the file's permission bits. 0 or the Windows code.
+    uint32_t SetPermissions(mode_t permissions);
+
+    // Moving by name (see name_move.cpp). Whether this file, open for reading and writing,
+    // can take the name `target` is open under by a rename and then be what a copy into
+    // `target` would have left: both regular files of one file system, this file with no
+    // other name of its own, the same owner and group as `target` (which the open made or
+    // found), and neither carrying an extended attribute beyond the stored Windows bits.
+    bool MayTakeNameOf(const BinaryFile& target) const;
+    // Gives this file the name `target` was opened under, in one step: linked under a
+    // staging name in the target's folder, then renamed over the target, so that the name
+    // never stands for nothing. This file keeps its own name as well; `target`'s file is
+    // left with none. 0, or the Windows code of the step that failed, nothing changed.
+    uint32_t TakeNameOf(const BinaryFile& target);
 
     // Reads up to `buffer.size()` bytes; a count of 0 with no error is the end of the file.
     IoResult Read(std::span<char> buffer);
@@ -89,6 +106,7 @@ private:
     int fd_ = -1;
     std::string host_;
     mode_t mode_ = 0;
+    struct stat opened_ {}; // what the file was when it was opened
     bool created_ = false;
     FileIdentity identity_;
     FileShare share_ = FileShare::ReadWrite;
