@@ -7,6 +7,7 @@
 #include "platform/fs/error_codes.h"
 #include "platform/fs/exec_permission.h"
 #include "platform/fs/files.h"
+#include "platform/fs/path_lookup.h"
 
 #include <utility>
 
@@ -96,16 +97,24 @@ std::optional<fs::CopiedFile> FileCopier::CopyOneFile(const std::string& source,
     SourceOpened opened;
     if (!OpenSource(files.source, source, opened))
         return std::nullopt;
-    if (!OpenTarget(files.target, target)) {
-        Restore(files.source, opened.cleared);
-        return std::nullopt;
-    }
-    // A read-only source was opened for reading alone, so it is among those kept.
-    opened.movable = !opened.kept && files.source.MayTakeNameOf(files.target);
-    fs::CopiedFile copied{source, files.source.Host(), opened.kept, files.target.Host(), 0};
+    fs::CopiedFile copied{source, files.source.Host(), opened.kept, {}, 0};
     const mode_t sourcePermissions = files.source.Mode();
     const uint64_t sourceSize = files.source.SizeAtOpen();
-    switch (CopyBlocks(files, target, opened)) {
+    // A read-only source was opened for reading alone, so it is among those kept.
+    const auto newName = opened.kept ? std::nullopt : NewNameFor(files.source, target);
+    CopyEnd end = CopyEnd::Moved;
+    if (newName && MovedToNewName(files, *newName, opened)) {
+        copied.targetHost = newName->host;
+    } else {
+        if (!OpenTarget(files.target, target)) {
+            Restore(files.source, opened.cleared);
+            return std::nullopt;
+        }
+        opened.movable = !opened.kept && files.source.MayTakeNameOf(files.target);
+        copied.targetHost = files.target.Host();
+        end = CopyBlocks(files, target, opened, newName.has_value());
+    }
+    switch (end) {
     case CopyEnd::Complete:
         copied.bytes = files.bytes;
         return copied;
@@ -119,6 +128,39 @@ std::optional<fs::CopiedFile> FileCopier::CopyOneFile(const std::string& source,
         break;
     }
     return std::nullopt;
+}
+
+// The free name a source may take as its target, where no name of any case is there and a
+// file made in the folder would come out as the source is (see MayTakeNewName).
+std::optional<FileCopier::NewName> FileCopier::NewNameFor(const fs::BinaryFile& source,
+                                                          const std::string& target) {
+    const fs::CreationPath where = fs::ResolveForCreation(target);
+    if (where.error != fs::ERROR_SUCCESS || !where.absent)
+        return std::nullopt;
+    const std::string folder = where.host.substr(0, where.host.rfind('/') + 1);
+    auto [known, added] = newFileShapes_.try_emplace(folder);
+    if (added) {
+        auto shape = fs::ShapeOfNewFileIn(folder);
+        if (shape.Ok())
+            known->second = shape.Value();
+    }
+    if (!known->second || !source.MayTakeNewName(*known->second))
+        return std::nullopt;
+    return NewName{where.host, known->second->permissions};
+}
+
+// After the pass of the pump the first block would have had, the source's file takes the free
+// name and then what a new copy would have: the folder's permission for new files with the
+// source's execute bits, and the source's attributes. False, with that pass made, when a
+// Cancel was served there or a name took the place meanwhile: the copy's way goes on.
+bool FileCopier::MovedToNewName(OpenFiles& files, const NewName& name, const SourceOpened& source) {
+    PumpMessages();
+    if (state_.CopyAborted || files.source.TakeNewName(name.host) != fs::ERROR_SUCCESS)
+        return false;
+    files.source.SetPermissions(fs::WithExecutePermissionOf(name.permissions, files.source.Mode()));
+    Restore(files.source, source.attributes);
+    files.source.Close();
+    return true;
 }
 
 void FileCopier::KeepSource() {
@@ -184,8 +226,8 @@ bool FileCopier::OpenTarget(fs::BinaryFile& file, const std::string& target) {
 // served by the pump lets one more block through before the loop ends. After a failed write
 // both files keep the attributes they have at that moment.
 FileCopier::CopyEnd FileCopier::CopyBlocks(OpenFiles& files, const std::string& target,
-                                           const SourceOpened& source) {
-    BlockResult result = FirstBlock(files, target, source.movable);
+                                           const SourceOpened& source, bool pumped) {
+    BlockResult result = FirstBlock(files, target, source.movable, pumped);
     if (result == BlockResult::Moved)
         return Moved(files, source);
     while (!state_.CopyAborted && result == BlockResult::Copied)
@@ -223,12 +265,14 @@ FileCopier::CopyEnd FileCopier::Moved(OpenFiles& files, const SourceOpened& sour
     return CopyEnd::Moved;
 }
 
-// The pass of the pump before the first block decides: a file that may be moved by name is
-// moved whole unless that pass served a Cancel, which lets one block through as for a copy.
-// A file system that refuses the new name (no hard links, another mount) gets the copy.
+// The pass of the pump before the first block (unless made already) decides: a file that may
+// be moved by name is moved whole unless that pass served a Cancel, which lets one block
+// through as for a copy. A file system that refuses the new name (no hard links, another
+// mount) gets the copy.
 FileCopier::BlockResult FileCopier::FirstBlock(OpenFiles& files, const std::string& target,
-                                               bool movable) {
-    PumpMessages();
+                                               bool movable, bool pumped) {
+    if (!pumped)
+        PumpMessages();
     if (movable && !state_.CopyAborted && files.source.TakeNameOf(files.target) == 0)
         return BlockResult::Moved;
     return TransferBlock(files, target);

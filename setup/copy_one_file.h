@@ -3,10 +3,12 @@
 #include "platform/fs/durable_moves.h"
 #include "platform/fs/files.h"
 #include "platform/fs/folder_bounds.h"
+#include "platform/fs/new_file_shape.h"
 #include "setup/installer_state.h"
 
 #include <array>
 #include <cstddef>
+#include <map>
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -36,9 +38,10 @@ using MessagePump = void (*)();
 // Where the source is to go and shares its file system with the target, the file is moved
 // by name instead, after the one pass of the pump its first block would have had: the
 // target name is given to the source's own file, which then gets the attributes and the
-// permission that a copy's target would have. The source's name stays until the run's
-// deletion step. A source that stays (read-only, opened for reading only, one with other
-// hard links, one of another owner, or a Cancel served by that pass) is copied.
+// permission that a copy's target would have. A free target name is given at once; a
+// target that is there is opened as for a copy first, and then replaced. The source's name stays
+// until the run's deletion step. A source that stays (read-only, opened for reading only, one with
+// other hard links, one of another owner, or a Cancel served by that pass) is copied.
 class FileCopier {
 public:
     FileCopier(InstallerState& state, MessagePump pumpMessages);
@@ -68,6 +71,11 @@ private:
         bool kept = false;    // opened for reading only: the source stays
         bool movable = false; // may be moved by name onto the open target
     };
+    // A free name a source may be moved to, and the permission a new file gets there.
+    struct NewName {
+        std::string host;
+        mode_t permissions;
+    };
     // The file last moved by name, for KeepSource.
     struct MovedByName {
         std::string target; // the Windows path, for a warning
@@ -80,9 +88,13 @@ private:
     uint32_t OpenWithinPackage(plat::fs::BinaryFile& file, const std::string& source,
                                SourceOpened& opened);
     bool OpenTarget(plat::fs::BinaryFile& file, const std::string& target);
-    CopyEnd CopyBlocks(OpenFiles& files, const std::string& target, const SourceOpened& source);
+    std::optional<NewName> NewNameFor(const plat::fs::BinaryFile& source,
+                                      const std::string& target);
+    bool MovedToNewName(OpenFiles& files, const NewName& name, const SourceOpened& source);
+    CopyEnd CopyBlocks(OpenFiles& files, const std::string& target, const SourceOpened& source,
+                       bool pumped);
     CopyEnd Moved(OpenFiles& files, const SourceOpened& source);
-    BlockResult FirstBlock(OpenFiles& files, const std::string& target, bool movable);
+    BlockResult FirstBlock(OpenFiles& files, const std::string& target, bool movable, bool pumped);
     BlockResult CopyBlock(OpenFiles& files, const std::string& target);
     BlockResult TransferBlock(OpenFiles& files, const std::string& target);
     void PumpMessages();
@@ -94,6 +106,8 @@ private:
     plat::fs::FolderBounds sources_;
     std::array<char, kCopyBlockSize> buffer_{};
     std::optional<MovedByName> lastMoved_;
+    // How new files come out in each target folder met so far, where that can be known.
+    std::map<std::string, std::optional<plat::fs::NewFileShape>> newFileShapes_;
 };
 
 } // namespace setup

@@ -193,6 +193,8 @@ uint32_t BinaryFile::CopyExecutePermissionFrom(const BinaryFile& source) {
 uint32_t BinaryFile::SetPermissions(mode_t permissions) {
     if (fd_ < 0)
         return ERROR_INVALID_HANDLE;
+    if ((mode_ & 07777) == (permissions & 07777))
+        return ERROR_SUCCESS;
     if (auto changed = sys::Fchmod(fd_, permissions & 07777); !changed.Ok())
         return WinErrorFromErrno(changed.Errno());
     mode_ = (mode_ & ~mode_t{07777}) | (permissions & 07777);

@@ -2,6 +2,7 @@
 
 #include "platform/fs/file_modes.h"
 #include "platform/fs/file_path.h"
+#include "platform/fs/new_file_shape.h"
 #include "platform/fs/open_files.h"
 #include "platform/fs/sys.h"
 
@@ -79,6 +80,12 @@ public:
     // never stands for nothing. This file keeps its own name as well; `target`'s file is
     // left with none. 0, or the Windows code of the step that failed, nothing changed.
     uint32_t TakeNameOf(const BinaryFile& target);
+    // The same for a target name that is free: whether this file can take a new name in a
+    // folder whose new files are shaped as `shape` and be what a copy would have made there
+    // (but for the permission, which the mover sets), and the new name given, in one step,
+    // where nothing is named so. 0, or the Windows code (183 when a name is there).
+    bool MayTakeNewName(const NewFileShape& shape) const;
+    uint32_t TakeNewName(const std::string& host);
 
     // Reads up to `buffer.size()` bytes; a count of 0 with no error is the end of the file.
     IoResult Read(std::span<char> buffer);

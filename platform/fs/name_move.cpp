@@ -76,4 +76,17 @@ uint32_t BinaryFile::TakeNameOf(const BinaryFile& target) {
     return ERROR_SUCCESS;
 }
 
+bool BinaryFile::MayTakeNewName(const NewFileShape& shape) const {
+    return fd_ >= 0 && regular_ && shape.plain && identity_.device == shape.device &&
+           opened_.st_nlink == 1 && opened_.st_uid == shape.owner &&
+           opened_.st_gid == shape.group && CarriesOnlyDosAttributes(fd_);
+}
+
+uint32_t BinaryFile::TakeNewName(const std::string& host) {
+    if (fd_ < 0)
+        return ERROR_INVALID_HANDLE;
+    auto linked = sys::LinkOpenFile(fd_, host);
+    return linked.Ok() ? ERROR_SUCCESS : WinErrorFromErrno(linked.Errno());
+}
+
 } // namespace plat::fs

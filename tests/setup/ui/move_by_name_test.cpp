@@ -247,24 +247,32 @@ TEST_F(MoveByNameTest, KeepingTheSourceTurnsTheMoveIntoACopy) {
 }
 
 // Someone with write access to the destination puts a link to an outside file in the
-// target's place just before the move: the move replaces the link, never writes through it.
+// target's place just before the move, in place of the file there or in the free name: the
+// move replaces the link, never writes through it.
 TEST_F(MoveByNameTest, ALinkPutInTheTargetsPlaceIsReplacedNotFollowed) {
-    WritePackageFile("tool", "#!/bin/sh\n");
     const stdfs::path outside = root / "outside.txt";
     testing_support::WriteFile(outside, "outside");
     const auto outsideMode = ModeOf(outside);
-    duringPump = [&] {
-        stdfs::rename(OnC("dest/tool"), OnC("dest/made"));
-        stdfs::create_symlink(outside, OnC("dest/tool"));
-    };
+    for (bool existing : {true, false}) {
+        SCOPED_TRACE(existing ? "a target there" : "a free name");
+        stdfs::remove(OnC("dest/tool"));
+        stdfs::remove(PackageFile("tool"));
+        WritePackageFile("tool", "#!/bin/sh\n");
+        if (existing)
+            testing_support::WriteFile(OnC("dest/tool"), "older");
+        duringPump = [&] {
+            stdfs::remove(OnC("dest/tool"));
+            stdfs::create_symlink(outside, OnC("dest/tool"));
+        };
 
-    const auto moved = Copy(R"(P:\tool)", R"(C:\dest\tool)");
+        const auto moved = Copy(R"(P:\tool)", R"(C:\dest\tool)");
 
-    ASSERT_TRUE(moved && moved->linked);
-    EXPECT_FALSE(stdfs::is_symlink(OnC("dest/tool")));
-    EXPECT_EQ(ContentOf(OnC("dest/tool")), "#!/bin/sh\n");
-    EXPECT_EQ(ContentOf(outside), "outside");
-    EXPECT_EQ(ModeOf(outside), outsideMode);
+        ASSERT_TRUE(moved && moved->linked);
+        EXPECT_FALSE(stdfs::is_symlink(OnC("dest/tool")));
+        EXPECT_EQ(ContentOf(OnC("dest/tool")), "#!/bin/sh\n");
+        EXPECT_EQ(ContentOf(outside), "outside");
+        EXPECT_EQ(ModeOf(outside), outsideMode);
+    }
 }
 
 // A staging name left by a run killed between the two steps of a move is taken over.
