@@ -72,7 +72,8 @@ public:
     // Moving by name (see name_move.cpp). Whether this file, open for reading and writing,
     // can take the name `target` is open under by a rename and then be what a copy into
     // `target` would have left: both regular files of one file system, this file with no
-    // other name of its own, the same owner and group as `target` (which the open made or
+    // other name of its own (but the staging name a killed move to `target` left, which the
+    // move takes over), the same owner and group as `target` (which the open made or
     // found), and neither carrying an extended attribute beyond the stored Windows bits.
     bool MayTakeNameOf(const BinaryFile& target) const;
     // Gives this file the name `target` was opened under, in one step: linked under a
