@@ -273,7 +273,8 @@ FileCopier::BlockResult FileCopier::FirstBlock(OpenFiles& files, const std::stri
                                                bool movable, bool pumped) {
     if (!pumped)
         PumpMessages();
-    if (movable && !state_.CopyAborted && files.source.TakeNameOf(files.target) == 0)
+    if (movable && !state_.CopyAborted &&
+        files.source.TakeNameOf(files.target) == fs::ERROR_SUCCESS)
         return BlockResult::Moved;
     return TransferBlock(files, target);
 }
