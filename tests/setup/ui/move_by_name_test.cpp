@@ -173,7 +173,8 @@ TEST_F(MoveByNameTest, WhatMustStayOrCarriesMoreIsCopied) {
          }},
         {"of another owner",
          [&] {
-             return ::chown(source.c_str(), 65534, 65534) == 0 ? "" : "cannot chown (needs root)";
+             const uid_t other = ::geteuid() == 65534 ? 0 : 65534;
+             return ::chown(source.c_str(), other, other) == 0 ? "" : "cannot chown (needs root)";
          }},
         {"with an extended attribute of its own",
          [&] {
