@@ -5,7 +5,11 @@
 #include "platform/forms/dialogs.h"
 #include "platform/fs/binary_file.h"
 #include "platform/fs/error_codes.h"
+#include "platform/fs/exec_permission.h"
 #include "platform/fs/files.h"
+#include "platform/fs/path_lookup.h"
+
+#include <utility>
 
 namespace setup {
 
@@ -60,9 +64,17 @@ uint32_t OpenSourceFor(fs::BinaryFile& file, const std::string& source, fs::File
                      fs::FileCreation::OpenExisting, fs::FileKind::Regular);
 }
 
-uint32_t OpenToWrite(fs::BinaryFile& file, const std::string& target) {
-    return file.Open(fs::WindowsPath{target}, fs::FileAccess::Write, fs::FileShare::None,
+uint32_t OpenToWrite(fs::BinaryFile& file, const fs::FilePath& target) {
+    return file.Open(target, fs::FileAccess::Write, fs::FileShare::None,
                      fs::FileCreation::CreateAlways, fs::FileKind::Regular);
+}
+
+uint32_t OpenToWrite(fs::BinaryFile& file, const std::string& target) {
+    return OpenToWrite(file, fs::WindowsPath{target});
+}
+
+uint32_t OpenTargetHost(fs::BinaryFile& file, const std::string& host) {
+    return OpenToWrite(file, fs::HostPath{host});
 }
 
 } // namespace
@@ -78,21 +90,82 @@ FileCopier::FileCopier(InstallerState& state, MessagePump pumpMessages)
 
 std::optional<fs::CopiedFile> FileCopier::CopyOneFile(const std::string& source,
                                                       const std::string& target) {
+    lastMoved_.reset();
     if (state_.CopyAborted)
         return std::nullopt;
     OpenFiles files;
     SourceOpened opened;
     if (!OpenSource(files.source, source, opened))
         return std::nullopt;
-    if (!OpenTarget(files.target, target)) {
-        Restore(files.source, opened.cleared);
-        return std::nullopt;
+    fs::CopiedFile copied{source, files.source.Host(), opened.kept, {}, 0};
+    const mode_t sourcePermissions = files.source.Mode();
+    const uint64_t sourceSize = files.source.SizeAtOpen();
+    // A read-only source was opened for reading alone, so it is among those kept.
+    const auto newName = opened.kept ? std::nullopt : NewNameFor(files.source, target);
+    CopyEnd end = CopyEnd::Moved;
+    if (newName && MovedToNewName(files, *newName, opened)) {
+        copied.targetHost = newName->host;
+    } else {
+        if (!OpenTarget(files.target, target)) {
+            Restore(files.source, opened.cleared);
+            return std::nullopt;
+        }
+        opened.movable = !opened.kept && files.source.MayTakeNameOf(files.target);
+        copied.targetHost = files.target.Host();
+        end = CopyBlocks(files, target, opened, newName.has_value());
     }
-    fs::CopiedFile copied{source, files.source.Host(), opened.kept, files.target.Host(), 0};
-    if (CopyBlocks(files, target, opened) != CopyEnd::Complete)
+    switch (end) {
+    case CopyEnd::Complete:
+        copied.bytes = files.bytes;
+        return copied;
+    case CopyEnd::Moved:
+        copied.bytes = sourceSize;
+        copied.linked = true;
+        lastMoved_ = MovedByName{target, copied, opened.attributes, sourcePermissions};
+        return copied;
+    case CopyEnd::Cancelled:
+    case CopyEnd::WriteFailed:
+        break;
+    }
+    return std::nullopt;
+}
+
+// The free name a source may take as its target, where no name of any case is there and a
+// file made in the folder would come out as the source is (see MayTakeNewName).
+std::optional<FileCopier::NewName> FileCopier::NewNameFor(const fs::BinaryFile& source,
+                                                          const std::string& target) {
+    const fs::CreationPath where = fs::ResolveForCreation(target);
+    if (where.error != fs::ERROR_SUCCESS || !where.absent)
         return std::nullopt;
-    copied.bytes = files.bytes;
-    return copied;
+    const std::string folder = where.host.substr(0, where.host.rfind('/') + 1);
+    auto [known, added] = newFileShapes_.try_emplace(folder);
+    if (added) {
+        auto shape = fs::ShapeOfNewFileIn(folder);
+        if (shape.Ok())
+            known->second = shape.Value();
+    }
+    if (!known->second || !source.MayTakeNewName(*known->second))
+        return std::nullopt;
+    return NewName{where.host, known->second->permissions};
+}
+
+// After the pass of the pump the first block would have had, the source's file takes the free
+// name and then what a new copy would have: the folder's permission for new files with the
+// source's execute bits, and the source's attributes. False, with that pass made, when a
+// Cancel was served there or a name took the place meanwhile: the copy's way goes on.
+bool FileCopier::MovedToNewName(OpenFiles& files, const NewName& name, const SourceOpened& source) {
+    PumpMessages();
+    if (state_.CopyAborted || files.source.TakeNewName(name.host) != fs::ERROR_SUCCESS)
+        return false;
+    files.source.SetPermissions(fs::WithExecutePermissionOf(name.permissions, files.source.Mode()));
+    Restore(files.source, source.attributes);
+    files.source.Close();
+    return true;
+}
+
+void FileCopier::KeepSource() {
+    if (auto last = std::exchange(lastMoved_, std::nullopt))
+        CopyBack(*last);
 }
 
 // The source is opened for reading and writing with its attributes cleared, as Windows
@@ -153,8 +226,10 @@ bool FileCopier::OpenTarget(fs::BinaryFile& file, const std::string& target) {
 // served by the pump lets one more block through before the loop ends. After a failed write
 // both files keep the attributes they have at that moment.
 FileCopier::CopyEnd FileCopier::CopyBlocks(OpenFiles& files, const std::string& target,
-                                           const SourceOpened& source) {
-    BlockResult result = BlockResult::Copied;
+                                           const SourceOpened& source, bool pumped) {
+    BlockResult result = FirstBlock(files, target, source.movable, pumped);
+    if (result == BlockResult::Moved)
+        return Moved(files, source);
     while (!state_.CopyAborted && result == BlockResult::Copied)
         result = CopyBlock(files, target);
     if (result == BlockResult::WriteFailed)
@@ -177,12 +252,47 @@ FileCopier::CopyEnd FileCopier::CopyBlocks(OpenFiles& files, const std::string& 
     return whole ? CopyEnd::Complete : CopyEnd::Cancelled;
 }
 
+// The source's file bears the target's name now. It gets what a copy's target would have:
+// the permission the target's open made or found, with the source's execute bits, and the
+// source's attributes. The file that open made or emptied has no name left and goes with
+// its close.
+FileCopier::CopyEnd FileCopier::Moved(OpenFiles& files, const SourceOpened& source) {
+    files.source.SetPermissions(
+        fs::WithExecutePermissionOf(files.target.Mode(), files.source.Mode()));
+    Restore(files.source, source.attributes);
+    files.target.Close();
+    files.source.Close();
+    return CopyEnd::Moved;
+}
+
+// The pass of the pump before the first block (unless made already) decides: a file that may
+// be moved by name is moved whole unless that pass served a Cancel, which lets one block
+// through as for a copy. A file system that refuses the new name (no hard links, another
+// mount) gets the copy.
+FileCopier::BlockResult FileCopier::FirstBlock(OpenFiles& files, const std::string& target,
+                                               bool movable, bool pumped) {
+    if (!pumped)
+        PumpMessages();
+    if (movable && !state_.CopyAborted &&
+        files.source.TakeNameOf(files.target) == fs::ERROR_SUCCESS)
+        return BlockResult::Moved;
+    return TransferBlock(files, target);
+}
+
 FileCopier::BlockResult FileCopier::CopyBlock(OpenFiles& files, const std::string& target) {
+    PumpMessages();
+    return TransferBlock(files, target);
+}
+
+void FileCopier::PumpMessages() {
     pumpMessages_();
     // An end of the program asked for meanwhile (the abort confirmed in the wizard, the
     // backdrop closed) stops the run the way Cancel does.
     if (plat::Application::Terminated())
         state_.CopyAborted = true;
+}
+
+FileCopier::BlockResult FileCopier::TransferBlock(OpenFiles& files, const std::string& target) {
     const fs::BlockCopy moved = files.target.CopyBlockFrom(files.source, buffer_);
     if (moved.readError != fs::ERROR_SUCCESS)
         throw plat::EInOutError(static_cast<int>(moved.readError));
@@ -193,6 +303,33 @@ FileCopier::BlockResult FileCopier::CopyBlock(OpenFiles& files, const std::strin
         return BlockResult::WriteFailed;
     }
     return moved.count == 0 ? BlockResult::SourceEnded : BlockResult::Copied;
+}
+
+// Opening the target name to be written whole replaces it, as a name that shares its file,
+// by a file of its own (see OpenNoFollowCreate); the source's file is left with its own name
+// alone. The bytes go over without the pump: the run is being stopped. Where no file of its
+// own can be made there, the target name is removed rather than left shared.
+void FileCopier::CopyBack(const MovedByName& last) {
+    OpenFiles files;
+    if (files.source.Open(fs::HostPath{last.moved.sourceHost}, fs::FileAccess::Read,
+                          fs::FileShare::ReadWrite, fs::FileCreation::OpenExisting,
+                          fs::FileKind::Regular) != fs::ERROR_SUCCESS)
+        return;
+    files.source.SetPermissions(last.sourcePermissions);
+    if (uint32_t code = OpenTargetHost(files.target, last.moved.targetHost)) {
+        Warn(ErrorText(code, "Could Not Create", last.target));
+        fs::DeleteFile(last.target);
+        return;
+    }
+    BlockResult result = BlockResult::Copied;
+    while (result == BlockResult::Copied)
+        result = TransferBlock(files, last.target);
+    if (result == BlockResult::WriteFailed)
+        return;
+    Restore(files.target, last.attributes);
+    files.target.CopyExecutePermissionFrom(files.source);
+    if (uint32_t code = files.target.Close())
+        WarnWriteFailure(code, last.target);
 }
 
 } // namespace setup

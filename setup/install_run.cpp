@@ -47,7 +47,7 @@ public:
         progress_.SetRange(ProgressMaximum(reader.ReadCount()), 1);
         while (!reader.AtEnd() && !state_.CopyAborted)
             HandleLine(reader.ReadEntry());
-        Flushed(moves_.Complete());
+        Flushed(moves_.Finish());
         reader.Close();
         return RunOutcome::Finished;
     }
@@ -81,17 +81,27 @@ private:
         if (copied)
             progress_.FileInstalled(target);
         progress_.StepIt();
-        // The shortcut points into InstallDir whatever folder the entry names; the menu
-        // offers only a file that this run put there.
-        const bool installedThere =
-            copied && plat::SameText(target, state_.InstallDir + entry.TargetName);
-        if (entry.ShortcutFlag == "1")
-            CreateShortcut(state_, progress_, entry.TargetName,
-                           installedThere ? MenuEntry::Written : MenuEntry::Omitted);
+        try {
+            ShortcutStep(entry,
+                         copied && plat::SameText(target, state_.InstallDir + entry.TargetName));
+        } catch (...) {
+            copier_.KeepSource();
+            throw;
+        }
         progress_.StepIt();
         if (!state_.CopyAborted && copied)
             Flushed(moves_.SourceCopied(std::move(*copied)));
+        else if (copied)
+            copier_.KeepSource();
         progress_.StepIt();
+    }
+
+    // The shortcut points into InstallDir whatever folder the entry names; the menu offers
+    // only a file that this run put there.
+    void ShortcutStep(const ListEntry& entry, bool installedThere) {
+        if (entry.ShortcutFlag == "1")
+            CreateShortcut(state_, progress_, entry.TargetName,
+                           installedThere ? MenuEntry::Written : MenuEntry::Omitted);
     }
 
     // A flush that failed is a write that failed: the copies of its batch may not be on the
@@ -108,7 +118,7 @@ private:
     InstallerState& state_;
     InstallProgress& progress_;
     FileCopier copier_;
-    // Also completes the batch when an error ends the run, which has been reported then; a
+    // Also finishes the moves when an error ends the run, which has been reported then; a
     // flush that fails there still keeps its sources.
     plat::fs::DurableMoves moves_;
 };

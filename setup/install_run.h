@@ -37,6 +37,14 @@ struct RunServices {
 // names a source still waiting, as its source or as its target, completes the batch
 // first, so it finds that source gone as if it had been deleted at once.
 //
+// A file moved by name (see FileCopier) keeps its source name until the deletion step, and
+// becomes a copy when the run keeps its source after all: a failed shortcut step, a Cancel
+// or an error before that step. The removals of source names are flushed too before the run
+// ends, so that after a power cut no package file shares its bytes with an installed one.
+// A run killed between the new name and the removal of the old leaves both; the next run
+// copies such a source (it has another name) and replaces such a target by a file of its
+// own, and so parts them.
+//
 // One install at a time changes a package folder or a destination: the run locks both
 // before it touches anything, and refuses when another run (in any process) holds either.
 RunOutcome RunInstall(InstallerState& state, InstallProgress& progress,

@@ -1,5 +1,7 @@
 // Copies every file of one folder into another with the install run's block copy, and
-// prints the seconds it took. With "pump" each block lets the message pump work and each
+// prints the seconds it took. Sources that could move by name (on the target's file system,
+// with no other name of their own) would be moved rather than copied: run it on files that
+// have a second name. With "pump" each block lets the message pump work and each
 // file steps a shown progress bar three times, as in the install run; with "bare" the
 // same loop runs without either.
 #include "platform/forms/application.h"

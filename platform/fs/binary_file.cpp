@@ -91,8 +91,8 @@ BinaryFile::~BinaryFile() {
 
 BinaryFile::BinaryFile(BinaryFile&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)), host_(std::move(other.host_)), mode_(other.mode_),
-      created_(other.created_), identity_(other.identity_), share_(other.share_),
-      regular_(other.regular_), kernelCopyRefused_(other.kernelCopyRefused_),
+      opened_(other.opened_), created_(other.created_), identity_(other.identity_),
+      share_(other.share_), regular_(other.regular_), kernelCopyRefused_(other.kernelCopyRefused_),
       writtenSinceWriteBack_(other.writtenSinceWriteBack_) {}
 
 BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
@@ -102,6 +102,7 @@ BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
         fd_ = std::exchange(other.fd_, -1);
         host_ = std::move(other.host_);
         mode_ = other.mode_;
+        opened_ = other.opened_;
         created_ = other.created_;
         identity_ = other.identity_;
         share_ = other.share_;
@@ -140,6 +141,7 @@ uint32_t BinaryFile::Open(const FilePath& path, FileAccess access, FileShare sha
     fd_ = fd;
     host_ = std::move(opened.host);
     mode_ = info.st_mode;
+    opened_ = info;
     created_ = opened.file.created;
     identity_ = identity;
     share_ = share;
@@ -185,6 +187,17 @@ uint32_t BinaryFile::CopyExecutePermissionFrom(const BinaryFile& source) {
     if (auto changed = sys::Fchmod(fd_, wanted & 07777); !changed.Ok())
         return WinErrorFromErrno(changed.Errno());
     mode_ = wanted;
+    return ERROR_SUCCESS;
+}
+
+uint32_t BinaryFile::SetPermissions(mode_t permissions) {
+    if (fd_ < 0)
+        return ERROR_INVALID_HANDLE;
+    if ((mode_ & 07777) == (permissions & 07777))
+        return ERROR_SUCCESS;
+    if (auto changed = sys::Fchmod(fd_, permissions & 07777); !changed.Ok())
+        return WinErrorFromErrno(changed.Errno());
+    mode_ = (mode_ & ~mode_t{07777}) | (permissions & 07777);
     return ERROR_SUCCESS;
 }
 

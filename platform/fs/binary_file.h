@@ -2,6 +2,7 @@
 
 #include "platform/fs/file_modes.h"
 #include "platform/fs/file_path.h"
+#include "platform/fs/new_file_shape.h"
 #include "platform/fs/open_files.h"
 #include "platform/fs/sys.h"
 
@@ -49,6 +50,9 @@ public:
     // The host path the open file was found under, and whether the open made it.
     const std::string& Host() const { return host_; }
     bool Created() const { return created_; }
+    // The file's permission bits now, and its size when it was opened.
+    mode_t Mode() const { return mode_; }
+    uint64_t SizeAtOpen() const { return static_cast<uint64_t>(opened_.st_size); }
     // Where the open file really is: the host path the kernel keeps for it, every link on
     // the way resolved; empty when no file is open or the system cannot tell.
     std::string RealPath() const;
@@ -62,6 +66,27 @@ public:
     // Windows files carry no such bit, but a program copied without it cannot be started
     // here. 0 or the Windows code.
     uint32_t CopyExecutePermissionFrom(const BinaryFile& source);
+    // Sets the file's permission bits. 0 or the Windows code.
+    uint32_t SetPermissions(mode_t permissions);
+
+    // Moving by name (see name_move.cpp). Whether this file, open for reading and writing,
+    // can take the name `target` is open under by a rename and then be what a copy into
+    // `target` would have left: both regular files of one file system, this file with no
+    // other name of its own (but the staging name a killed move to `target` left, which the
+    // move takes over), the same owner and group as `target` (which the open made or
+    // found), and neither carrying an extended attribute beyond the stored Windows bits.
+    bool MayTakeNameOf(const BinaryFile& target) const;
+    // Gives this file the name `target` was opened under, in one step: linked under a
+    // staging name in the target's folder, then renamed over the target, so that the name
+    // never stands for nothing. This file keeps its own name as well; `target`'s file is
+    // left with none. 0, or the Windows code of the step that failed, nothing changed.
+    uint32_t TakeNameOf(const BinaryFile& target);
+    // The same for a target name that is free: whether this file can take a new name in a
+    // folder whose new files are shaped as `shape` and be what a copy would have made there
+    // (but for the permission, which the mover sets), and the new name given, in one step,
+    // where nothing is named so. 0, or the Windows code (183 when a name is there).
+    bool MayTakeNewName(const NewFileShape& shape) const;
+    uint32_t TakeNewName(const std::string& host);
 
     // Reads up to `buffer.size()` bytes; a count of 0 with no error is the end of the file.
     IoResult Read(std::span<char> buffer);
@@ -89,6 +114,7 @@ private:
     int fd_ = -1;
     std::string host_;
     mode_t mode_ = 0;
+    struct stat opened_ {}; // what the file was when it was opened
     bool created_ = false;
     FileIdentity identity_;
     FileShare share_ = FileShare::ReadWrite;

@@ -58,11 +58,13 @@ DurableMoves::DurableMoves(MoveBatchLimits limits, MoveSteps& steps)
     : limits_(limits), steps_(steps) {}
 
 DurableMoves::~DurableMoves() {
-    Complete();
+    Finish();
 }
 
 FlushResult DurableMoves::SourceCopied(CopiedFile copied) {
-    bytes_ += copied.bytes;
+    // A file moved by name wrote no bytes that the flush would have to carry.
+    if (!copied.linked)
+        bytes_ += copied.bytes;
     targetFolders_.insert(HostFolderOf(copied.targetHost));
     sourceKeys_.insert(UpperCase(copied.sourceHost));
     copies_.push_back(std::move(copied));
@@ -81,15 +83,32 @@ bool DurableMoves::Awaits(std::string_view winPath) const {
 FlushResult DurableMoves::Complete() {
     if (copies_.empty())
         return {};
+    targetFolders_.merge(unflushedRemovals_);
+    unflushedRemovals_.clear();
     FlushResult flushed = steps_.Flush(targetFolders_);
     if (flushed.error == ERROR_SUCCESS)
         for (const auto& copied : copies_)
-            steps_.Delete(copied);
+            Delete(copied);
     copies_.clear();
     sourceKeys_.clear();
     targetFolders_.clear();
     bytes_ = 0;
     return flushed;
+}
+
+FlushResult DurableMoves::Finish() {
+    FlushResult flushed = Complete();
+    if (flushed.error != ERROR_SUCCESS || unflushedRemovals_.empty())
+        return flushed;
+    flushed = steps_.Flush(unflushedRemovals_);
+    unflushedRemovals_.clear();
+    return flushed;
+}
+
+void DurableMoves::Delete(const CopiedFile& copied) {
+    steps_.Delete(copied);
+    if (copied.linked && !copied.keepSource)
+        unflushedRemovals_.insert(HostFolderOf(copied.sourceHost));
 }
 
 } // namespace plat::fs

@@ -15,8 +15,10 @@ struct CopiedFile {
     std::string sourceHost;  // the file that was read
     bool keepSource = false; // a read-only source, which Windows refuses to delete, or
                              // one that could only be read
-    std::string targetHost;  // the file that was written
+    std::string targetHost;  // the file that was written, or the source's new name
     uint64_t bytes = 0;
+    bool linked = false; // moved by name: the target is the source's own file, and the
+                         // deletion removes the source's name, its last but one
 };
 
 // The outcome of a flush: 0, or the Windows code of its failure and the host folder whose
@@ -53,11 +55,16 @@ inline constexpr MoveBatchLimits kMoveBatchLimits{1000, uint64_t{64} << 20};
 // reached stable storage, so a crash or a power cut at any moment leaves every file whole
 // in one place or the other. One flush serves a whole batch of sources (a flush per file
 // would cost more than copying a small file), so a source waits a while before it goes.
+//
+// A file moved by name has its target name beside its source name until the source's is
+// removed; that removal must reach stable storage too, or a power cut would bring back a
+// package file that shares its bytes with the installed one. It is flushed with the next
+// batch, and the last ones when the moves finish.
 class DurableMoves {
 public:
     explicit DurableMoves(MoveBatchLimits limits = kMoveBatchLimits,
                           MoveSteps& steps = DiskMoveSteps());
-    // Completes what is pending, so that moves cut short by an error are still finished.
+    // Finishes what is pending, so that moves cut short by an error are still finished.
     ~DurableMoves();
     DurableMoves(const DurableMoves&) = delete;
     DurableMoves& operator=(const DurableMoves&) = delete;
@@ -75,13 +82,20 @@ public:
     // fails leaves every source of the batch where it is: the copies may not be whole on
     // the disk, and the caller must treat it as a failed write.
     FlushResult Complete();
+    // Completes the batch, then flushes the removals of moved files' source names that no
+    // later batch has flushed. A flush that fails is a failed write, as for Complete.
+    FlushResult Finish();
 
 private:
+    void Delete(const CopiedFile& copied);
+
     MoveBatchLimits limits_;
     MoveSteps& steps_;
     std::vector<CopiedFile> copies_;
     std::set<std::string> sourceKeys_; // the sources' host paths in upper case
     std::set<std::string> targetFolders_;
+    // The folders of moved files whose source names were removed since the last flush.
+    std::set<std::string> unflushedRemovals_;
     uint64_t bytes_ = 0;
 };
 

@@ -112,6 +112,12 @@ Status Fchown(int fd, uid_t owner, gid_t group) {
     return Check(::fchown(fd, owner, group), "fchown");
 }
 
+Status LinkOpenFile(int fd, const std::string& to) {
+    const std::string from = "/proc/self/fd/" + std::to_string(fd);
+    return Check(::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW),
+                 "linkat");
+}
+
 Result<struct stat> Stat(const std::string& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) < 0)
@@ -270,6 +276,27 @@ Status FSetXattr(int fd, const char* name, const std::string& value) {
 
 Status FRemoveXattr(int fd, const char* name) {
     return Check(::fremovexattr(fd, name), "fremovexattr");
+}
+
+Result<std::vector<std::string>> FListXattr(int fd) {
+    std::string names(1024, '\0');
+    ssize_t n = ::flistxattr(fd, names.data(), names.size());
+    if (n < 0 && errno == ERANGE) {
+        n = ::flistxattr(fd, nullptr, 0);
+        if (n >= 0) {
+            names.resize(static_cast<size_t>(n));
+            n = ::flistxattr(fd, names.data(), names.size());
+        }
+    }
+    if (n < 0)
+        return Failed("flistxattr");
+    std::vector<std::string> list;
+    for (size_t at = 0; at < static_cast<size_t>(n);) {
+        std::string name(names.c_str() + at);
+        at += name.size() + 1;
+        list.push_back(std::move(name));
+    }
+    return list;
 }
 
 Result<std::string> GetCwd() {

@@ -60,6 +60,9 @@ Status Fsync(int fd);
 // Gives the file `from` the name `to` in one step, replacing what `to` named.
 Status Rename(const std::string& from, const std::string& to);
 Status Fchown(int fd, uid_t owner, gid_t group);
+// Gives the open file `fd` the further name `to` (a hard link), found through the path the
+// kernel keeps for the descriptor, so that the very file held open is linked.
+Status LinkOpenFile(int fd, const std::string& to);
 
 Result<struct stat> Stat(const std::string& path);
 Result<struct stat> Fstat(int fd);
@@ -97,6 +100,8 @@ Status RemoveXattr(const std::string& path, const char* name);
 Result<std::string> FGetXattr(int fd, const char* name);
 Status FSetXattr(int fd, const char* name, const std::string& value);
 Status FRemoveXattr(int fd, const char* name);
+// The names of the open file's extended attributes.
+Result<std::vector<std::string>> FListXattr(int fd);
 
 Result<std::string> GetCwd();
 Result<std::string> ReadLink(const std::string& path);

@@ -85,6 +85,38 @@ TEST_F(DurableMovesTest, ABatchFullByBytesIsFlushedThenDeleted) {
     EXPECT_EQ(steps.log.size(), 3u) << "the count of bytes starts again";
 }
 
+// A file moved by name: its new name is flushed before its source name goes, that removal is
+// flushed in turn (with the next batch, or when the moves finish), and its bytes, which no
+// flush has to carry, do not fill a batch.
+TEST_F(DurableMovesTest, ARemovedSourceNameOfAFileMovedByNameIsFlushedToo) {
+    pf::DurableMoves moves({2, 30000}, steps);
+    auto movedByName = [&](const std::string& name) {
+        testing_support::WriteFile(C(name), std::string(20000, 'n'));
+        fs::create_hard_link(C(name), C("moved-" + name));
+        moves.SourceCopied(
+            {"C:\\" + name, C(name).string(), false, C("moved-" + name).string(), 20000, true});
+    };
+    movedByName("a1");
+    EXPECT_TRUE(steps.log.empty()) << "the bytes moved by name count for nothing";
+    movedByName("a2");
+    EXPECT_EQ(steps.log, (Log{"flush", R"(delete C:\a1)", R"(delete C:\a2)"}));
+    movedByName("a3");
+    movedByName("a4");
+    EXPECT_EQ(steps.log.size(), 6u);
+    EXPECT_EQ(steps.folders.back(), (std::set<std::string>{C("a1").parent_path().string()}))
+        << "one flush for the new names and the removals before them";
+
+    EXPECT_EQ(moves.Finish().error, 0u);
+    EXPECT_EQ(steps.log.back(), "flush") << "the last removals";
+    EXPECT_EQ(steps.log.size(), 7u);
+    EXPECT_EQ(moves.Finish().error, 0u);
+    EXPECT_EQ(steps.log.size(), 7u) << "nothing left to flush";
+    for (const char* name : {"a1", "a2", "a3", "a4"}) {
+        EXPECT_FALSE(fs::exists(C(name)));
+        EXPECT_EQ(fs::hard_link_count(C(std::string("moved-") + name)), 1u);
+    }
+}
+
 TEST_F(DurableMovesTest, ASourceWaitingIsKnownByAnyNameOfIt) {
     pf::DurableMoves moves({100, 1 << 30}, steps);
     Moved(moves, "tool.exe");

@@ -53,7 +53,7 @@ TEST_F(InstallGuardsTest, OneInstallAtATimePerPackageAndDestination) {
     QProcess first;
     first.start(QStringLiteral(INSTALL_CHILD),
                 {QString::fromStdString(cDrive.string()), QString::fromStdString(package.string()),
-                 QStringLiteral("1000"), QStringLiteral("2")});
+                 QStringLiteral("1000"), QStringLiteral("1")});
     ASSERT_TRUE(first.waitForReadyRead(60000)) << "the first install stops midway";
     ASSERT_EQ(first.readAllStandardOutput().toStdString(), "stopped\n");
 

@@ -56,7 +56,8 @@ protected:
     // Copies sources of sizes around the block size to `target`, whose host file is `host`:
     // one pump per block read, the empty read that ends the copy included.
     void ExpectEveryBlockWithOnePumpEach(const std::string& target,
-                                         const std::filesystem::path& host) {
+                                         const std::filesystem::path& host,
+                                         uint32_t sourceAttributes = fs::FILE_ATTRIBUTE_NORMAL) {
         struct Case {
             size_t size;
             int pumps;
@@ -65,7 +66,9 @@ protected:
         for (const auto& c : cases) {
             SCOPED_TRACE("size " + std::to_string(c.size));
             pumps = 0;
+            std::filesystem::remove(PackageFile("a.bin"));
             WritePackageFile("a.bin", Bytes(c.size));
+            ASSERT_TRUE(fs::SetFileAttributes(R"(P:\a.bin)", sourceAttributes));
             EXPECT_TRUE(Copy(R"(P:\a.bin)", target));
             EXPECT_EQ(pumps, c.pumps);
             EXPECT_EQ(ContentOf(host), Bytes(c.size));
@@ -77,9 +80,10 @@ protected:
     setup::InstallerState state;
 };
 
-// On one file system the kernel copies each block.
+// On one file system the kernel copies each block of a source that stays.
 TEST_F(CopyOneFileTest, CopiesEveryBlockWithOnePumpEach) {
-    ExpectEveryBlockWithOnePumpEach(R"(C:\dest\a.bin)", OnC("dest/a.bin"));
+    ExpectEveryBlockWithOnePumpEach(R"(C:\dest\a.bin)", OnC("dest/a.bin"),
+                                    fs::FILE_ATTRIBUTE_READONLY);
 }
 
 // Onto another file system each block goes through the copy buffer.
@@ -229,8 +233,9 @@ TEST_F(CopyOneFileTest, ATargetThatCannotBeCreatedAbortsTheRun) {
     EXPECT_EQ(fs::GetFileAttributes(R"(P:\a.bin)"), kReadOnlyHidden);
 }
 
-// The full disk holds a source too (S:), which the kernel copies; one from the package on
-// another disk goes through the buffer. Either way the write fails with 112.
+// The full disk holds a source too (S:), which the kernel copies, since it is read-only and
+// stays; one from the package on another disk goes through the buffer. Either way the write
+// fails with 112.
 TEST_F(CopyOneFileTest, AFullDiskStopsTheCopyWithTheBlocksWrittenSoFar) {
     ScopedTmpfs small(root / "t", "256k");
     if (!small.Failure().empty())
@@ -240,6 +245,7 @@ TEST_F(CopyOneFileTest, AFullDiskStopsTheCopyWithTheBlocksWrittenSoFar) {
                              ";S=" + (root / "t" / "src").string() + ";T=" + (root / "t").string());
     const size_t kSize = 8 * 20480;
     testing_support::WriteFile(root / "t" / "src" / "big.bin", Bytes(kSize));
+    ASSERT_TRUE(fs::SetFileAttributes(R"(S:\big.bin)", fs::FILE_ATTRIBUTE_READONLY));
     WritePackageFile("big.bin", Bytes(kSize));
     for (const char* source : {R"(S:\big.bin)", R"(P:\big.bin)"}) {
         SCOPED_TRACE(source);

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <sys/mount.h>
 
 namespace setup_test {
@@ -67,10 +68,67 @@ protected:
         return setup::RunInstall(state, progress, services);
     }
 
+    // Installs 20 files from `packageFolder` in a child process killed after 12 of them and
+    // `pumpsIntoFile` passes of the pump into the 13th, once with every source waiting for
+    // the end of the run and once in batches of 5.
+    void ExpectAKilledRunLosesNothing(const std::filesystem::path& packageFolder, long pumpsPerFile,
+                                      long pumpsIntoFile);
+
     setup::InstallerState state;
     setup::NoProgress progress;
     RecordedSteps steps;
 };
+
+void DurableInstallTest::ExpectAKilledRunLosesNothing(const std::filesystem::path& packageFolder,
+                                                      long pumpsPerFile, long pumpsIntoFile) {
+    constexpr int kFiles = 20;
+    constexpr int kCopiedBeforeKill = 12;
+    auto nameOf = [](int i) {
+        return "f" + std::to_string(100 + i) + ".bin";
+    };
+    auto bytesOf = [](int i) {
+        return std::string(40000, static_cast<char>('a' + i));
+    };
+    std::filesystem::create_directories(packageFolder);
+    std::string list = "Tool\r\nv\r\n0\r\n" + std::to_string(kFiles) + "\r\n";
+    for (int i = 0; i < kFiles; ++i)
+        list += nameOf(i) + "," + nameOf(i) + ",0,0\r\n";
+    testing_support::WriteFile(packageFolder / "Setup.lst", list);
+
+    for (int batch : {1000, 5}) {
+        SCOPED_TRACE("batches of " + std::to_string(batch));
+        for (int i = 0; i < kFiles; ++i)
+            testing_support::WriteFile(packageFolder / nameOf(i), bytesOf(i));
+        std::filesystem::remove_all(OnC("dest"));
+        std::filesystem::create_directories(OnC("dest"));
+        QProcess child;
+        child.start(QStringLiteral(INSTALL_CHILD),
+                    {QString::fromStdString(cDrive.string()),
+                     QString::fromStdString(packageFolder.string()), QString::number(batch),
+                     QString::number(kCopiedBeforeKill * pumpsPerFile + pumpsIntoFile)});
+        ASSERT_TRUE(child.waitForStarted(10000));
+        while (!child.canReadLine() && child.waitForReadyRead(10000)) {
+        }
+        ASSERT_EQ(child.readLine().trimmed().toStdString(), "stopped");
+        child.kill();
+        ASSERT_TRUE(child.waitForFinished(10000));
+
+        const int deleted = kCopiedBeforeKill / batch * batch;
+        for (int i = 0; i < kFiles; ++i) {
+            SCOPED_TRACE(nameOf(i));
+            const auto installed = ContentOf(OnC("dest/" + nameOf(i)));
+            if (i < deleted)
+                EXPECT_FALSE(ContentOf(packageFolder / nameOf(i)));
+            else
+                EXPECT_EQ(ContentOf(packageFolder / nameOf(i)), bytesOf(i));
+            if (i < kCopiedBeforeKill) {
+                EXPECT_EQ(installed, bytesOf(i));
+            }
+        }
+        if (HasFailure())
+            return;
+    }
+}
 
 TEST_F(DurableInstallTest, SourcesGoInBatchesEachAfterItsFlush) {
     WriteList("3", {"a.txt,a.txt,0,0", "b.txt,b.txt,0,0", "c.txt,c.txt,0,0"});
@@ -80,8 +138,10 @@ TEST_F(DurableInstallTest, SourcesGoInBatchesEachAfterItsFlush) {
     EXPECT_EQ(Run(2), setup::RunOutcome::Finished);
 
     EXPECT_FALSE(state.CopyAborted);
+    // A file moved by name has its source name removed after the flush of its new name, and
+    // that removal is flushed in turn, with the next batch or when the run ends.
     EXPECT_EQ(steps.log, (Log{"flush", R"(delete P:\a.txt)", R"(delete P:\b.txt)", "flush",
-                              R"(delete P:\c.txt)"}));
+                              R"(delete P:\c.txt)", "flush"}));
     for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
         EXPECT_EQ(ContentOf(OnC(std::string("dest/") + name)), name);
         EXPECT_FALSE(ContentOf(PackageFile(name))) << name;
@@ -97,7 +157,7 @@ TEST_F(DurableInstallTest, ASourceListedTwiceIsGoneForItsSecondEntry) {
 
     Run(100);
 
-    EXPECT_EQ(steps.log, (Log{"flush", R"(delete P:\a.txt)"}));
+    EXPECT_EQ(steps.log, (Log{"flush", R"(delete P:\a.txt)", "flush"}));
     EXPECT_EQ(ContentOf(OnC("dest/first.txt")), "a");
     EXPECT_FALSE(ContentOf(OnC("dest/second.txt")));
 }
@@ -111,7 +171,8 @@ TEST_F(DurableInstallTest, ATargetNamingAWaitingSourceComesAfterItsDeletion) {
 
     Run(100);
 
-    EXPECT_EQ(steps.log, (Log{"flush", R"(delete P:\a.txt)", "flush", R"(delete P:\b.txt)"}));
+    EXPECT_EQ(steps.log,
+              (Log{"flush", R"(delete P:\a.txt)", "flush", R"(delete P:\b.txt)", "flush"}));
     EXPECT_EQ(ContentOf(OnC("dest/a.txt")), "a");
     EXPECT_EQ(ContentOf(PackageFile("A.TXT")), "b");
     EXPECT_FALSE(ContentOf(PackageFile("b.txt")));
@@ -134,15 +195,15 @@ TEST_F(DurableInstallTest, ARunEndedEarlyStillCompletesItsBatch) {
         WritePackageFile("a.txt", "a");
         WritePackageFile("big.bin", Blocks(3));
         steps.log.clear();
-        // The pass before big.bin's first block, after a.txt's two.
-        pumpsBeforeCancel = std::string(c.how) == "Cancel" ? 3 : -1;
+        // The pass before big.bin's first block, after the one before a.txt's move.
+        pumpsBeforeCancel = std::string(c.how) == "Cancel" ? 2 : -1;
         if (c.secondEntry.find("Missing") != std::string::npos)
             dialogs.Expect(MsgDlgType::Warning, R"(Error (3) Could Not Create: C:\Missing\big.bin)",
                            ModalResult::Ok);
 
         Run(100, CancellingPump);
 
-        EXPECT_EQ(steps.log, (Log{"flush", R"(delete P:\a.txt)"}));
+        EXPECT_EQ(steps.log, (Log{"flush", R"(delete P:\a.txt)", "flush"}));
         EXPECT_EQ(ContentOf(OnC("dest/a.txt")), "a");
         EXPECT_EQ(ContentOf(PackageFile("big.bin")), Blocks(3));
     }
@@ -183,63 +244,62 @@ TEST_F(DurableInstallTest, ARunEndedByAFailedReadStillCompletesItsBatch) {
 
         EXPECT_THROW(Run(100, CancellingPump), plat::EInOutError);
     }
-    EXPECT_EQ(steps.log, (Log{"flush", R"(delete P:\a.txt)"}));
+    EXPECT_EQ(steps.log, (Log{"flush", R"(delete P:\a.txt)", "flush"}));
     EXPECT_EQ(ContentOf(OnC("dest/a.txt")), "a");
     EXPECT_TRUE(std::filesystem::exists(PackageFile("mem")));
 }
 
-// The install run in a process of its own, killed in the middle of a copy: every file is
-// still whole in one place or the other, and every source whose copy had not been flushed
-// is still there.
+// The install run in a process of its own, killed midway: every file is still whole in one
+// place or the other, and every source whose new place had not been flushed is still there.
+// With the package on the destination's disk the run is killed before a move by name; with
+// the package on a disk of its own, in the middle of a block copy.
 TEST_F(DurableInstallTest, ARunKilledMidwayLosesNothing) {
-    constexpr int kFiles = 20;
-    constexpr int kPumpsPerFile = 3; // two blocks and the empty read that ends the copy
-    constexpr int kCopiedBeforeKill = 12;
-    std::vector<std::string> entries;
-    auto nameOf = [](int i) {
-        return "f" + std::to_string(100 + i) + ".bin";
+    struct Case {
+        const char* package;
+        long pumpsPerFile;  // one before a move; two blocks and the empty read of a copy
+        long pumpsIntoFile; // where in the file after the copied ones the run is killed
     };
-    auto bytesOf = [](int i) {
-        return std::string(40000, static_cast<char>('a' + i));
-    };
-    for (int i = 0; i < kFiles; ++i) {
-        entries.push_back(nameOf(i) + "," + nameOf(i) + ",0,0");
-        WritePackageFile(nameOf(i), bytesOf(i));
-    }
-    WriteList(std::to_string(kFiles), entries);
-
-    for (int batch : {1000, 5}) {
-        SCOPED_TRACE("batches of " + std::to_string(batch));
-        std::filesystem::remove_all(OnC("dest"));
-        std::filesystem::create_directories(OnC("dest"));
-        QProcess child;
-        child.start(QStringLiteral(INSTALL_CHILD),
-                    {QString::fromStdString(cDrive.string()),
-                     QString::fromStdString(package.string()), QString::number(batch),
-                     QString::number(kCopiedBeforeKill * kPumpsPerFile + 2)});
-        ASSERT_TRUE(child.waitForStarted(10000));
-        while (!child.canReadLine() && child.waitForReadyRead(10000)) {
-        }
-        ASSERT_EQ(child.readLine().trimmed().toStdString(), "stopped");
-        child.kill();
-        ASSERT_TRUE(child.waitForFinished(10000));
-
-        const int deleted = kCopiedBeforeKill / batch * batch;
-        for (int i = 0; i < kFiles; ++i) {
-            SCOPED_TRACE(nameOf(i));
-            if (i < deleted) {
-                EXPECT_FALSE(ContentOf(PackageFile(nameOf(i))));
-                EXPECT_EQ(ContentOf(OnC("dest/" + nameOf(i))), bytesOf(i));
-            } else {
-                EXPECT_EQ(ContentOf(PackageFile(nameOf(i))), bytesOf(i));
+    const Case cases[] = {{"shared", 1, 1}, {"own", 3, 2}};
+    std::string skipped;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("package on the ") + c.package + " disk");
+        std::optional<ScopedTmpfs> ownDisk;
+        const std::filesystem::path folder = root / c.package;
+        if (std::string(c.package) == "own") {
+            ownDisk.emplace(folder, "16m");
+            if (!ownDisk->Failure().empty()) {
+                skipped = ownDisk->Failure();
+                continue;
             }
         }
+        ExpectAKilledRunLosesNothing(folder, c.pumpsPerFile, c.pumpsIntoFile);
         if (HasFailure())
             return;
-        // Put back what the first run moved, for the next.
-        for (int i = 0; i < deleted; ++i)
-            WritePackageFile(nameOf(i), bytesOf(i));
     }
+    if (!skipped.empty())
+        GTEST_SKIP() << "the package on a disk of its own: " << skipped;
+}
+
+// A run killed between a file's new name and the removal of its source name leaves the file
+// with both (or with the staging name beside the source). The next run copies such a
+// source, replaces such a target by a file of its own, and so parts them.
+TEST_F(DurableInstallTest, AFileLeftWithTwoNamesIsPartedByTheNextRun) {
+    WriteList("2", {"a.txt,a.txt,0,0", "b.txt,b.txt,0,0"});
+    WritePackageFile("a.txt", "a");
+    WritePackageFile("b.txt", "b");
+    std::filesystem::create_hard_link(PackageFile("a.txt"), OnC("dest/a.txt"));
+    std::filesystem::create_hard_link(PackageFile("b.txt"), OnC("dest/.~b.txt.moving"));
+
+    EXPECT_EQ(Run(100), setup::RunOutcome::Finished);
+
+    EXPECT_FALSE(state.CopyAborted);
+    for (const char* name : {"a.txt", "b.txt"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(std::filesystem::exists(PackageFile(name)));
+        EXPECT_EQ(ContentOf(OnC(std::string("dest/") + name)), std::string(name, 1));
+        EXPECT_EQ(std::filesystem::hard_link_count(OnC(std::string("dest/") + name)), 1u);
+    }
+    EXPECT_FALSE(std::filesystem::exists(OnC("dest/.~b.txt.moving")));
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The install run alone, for a test that kills it midway. Drive C: and the package folder
 // P: are the folders given; the run installs P:\Setup.lst into C:\dest, deleting sources in
 // batches of the size given. After the given number of passes of the message pump (one per
-// block copied) it writes "stopped" and waits to be killed.
+// block copied, or one before a move by name) it writes "stopped" and waits to be killed.
 //
 //   setup_install_child C-FOLDER P-FOLDER BATCH-FILES STOP-AFTER-PUMPS
 #include "platform/fs/drives.h"

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <optional>
 
 namespace setup_test {
 namespace {
@@ -23,8 +24,21 @@ std::string Blocks(size_t count) {
     return std::string(count * 20480, 'b');
 }
 
-class InstallRunTest : public InstallerFixture {
+// Where the package lies: on the destination's file system, where files are moved by name,
+// or on a disk of its own, where they are copied block by block. What the run shows and
+// leaves is the same on both.
+enum class PackageDisk { Shared, OwnTmpfs };
+
+class InstallRunTest : public InstallerFixture, public ::testing::WithParamInterface<PackageDisk> {
 protected:
+    void SetUp() override {
+        if (GetParam() == PackageDisk::Shared)
+            return;
+        ownDisk_.emplace(package, "64m");
+        if (!ownDisk_->Failure().empty())
+            GTEST_SKIP() << ownDisk_->Failure();
+    }
+
     // Starts the installer and walks it to the ready page, the destination present.
     void StartAtReadyPage() {
         MakeInstallDir();
@@ -57,9 +71,17 @@ protected:
     std::filesystem::path Installed(const std::string& name) const {
         return OnC("Program Files/Dravo/Tool/" + name);
     }
+
+    // A file the run leaves in the destination shares its bytes with nothing.
+    static void ExpectAFileOfItsOwn(const std::filesystem::path& file) {
+        EXPECT_EQ(std::filesystem::hard_link_count(file), 1u) << file;
+    }
+
+private:
+    std::optional<ScopedTmpfs> ownDisk_;
 };
 
-TEST_F(InstallRunTest, InstallsEveryEntryMovesTheSourcesAndFinishEnds) {
+TEST_P(InstallRunTest, InstallsEveryEntryMovesTheSourcesAndFinishEnds) {
     WriteList("4", {"tool.exe,Tool.exe,1,0", "empty.txt,Empty.txt,0,0", "block.bin,block.bin,0,0",
                     "lib.dll,lib.dll,0,2"});
     WritePackageFile("tool.exe", "program");
@@ -81,6 +103,8 @@ TEST_F(InstallRunTest, InstallsEveryEntryMovesTheSourcesAndFinishEnds) {
     EXPECT_EQ(ContentOf(OnC("WINDOWS/SYSTEM/lib.dll")), "library");
     for (const char* source : {"tool.exe", "empty.txt", "block.bin", "lib.dll"})
         EXPECT_FALSE(ContentOf(PackageFile(source))) << source << " should have moved";
+    for (const char* target : {"Tool.exe", "Empty.txt", "block.bin"})
+        ExpectAFileOfItsOwn(Installed(target));
     EXPECT_EQ(Progress().ProgressBar1->maximum(), 16);
     EXPECT_EQ(Progress().StepsTaken(), 13) << "three per entry, one more for the shortcut";
 
@@ -96,7 +120,7 @@ TEST_F(InstallRunTest, InstallsEveryEntryMovesTheSourcesAndFinishEnds) {
     EXPECT_EQ(link->workingDirectory, R"(C:\Program Files\Dravo\Tool\)");
 }
 
-TEST_F(InstallRunTest, AReadOnlySourceStaysAndItsCopyIsReadOnly) {
+TEST_P(InstallRunTest, AReadOnlySourceStaysAndItsCopyIsReadOnly) {
     WriteList("1", {"ro.txt,ro.txt,0,0"});
     WritePackageFile("ro.txt", "kept");
     ASSERT_TRUE(fs::SetFileAttributes(R"(P:\ro.txt)", fs::FILE_ATTRIBUTE_READONLY));
@@ -107,12 +131,13 @@ TEST_F(InstallRunTest, AReadOnlySourceStaysAndItsCopyIsReadOnly) {
     ExpectSuccessPage();
     EXPECT_EQ(ContentOf(PackageFile("ro.txt")), "kept");
     EXPECT_EQ(ContentOf(Installed("ro.txt")), "kept");
+    ExpectAFileOfItsOwn(Installed("ro.txt"));
     EXPECT_EQ(fs::GetFileAttributes(R"(C:\Program Files\Dravo\Tool\ro.txt)"),
               fs::FILE_ATTRIBUTE_READONLY);
 }
 
 // A package on a medium that cannot be written is installed by copying, and stays whole.
-TEST_F(InstallRunTest, APackageOnAReadOnlyMediumIsInstalledAndStays) {
+TEST_P(InstallRunTest, APackageOnAReadOnlyMediumIsInstalledAndStays) {
     WriteList("2", {"a.txt,a.txt,0,0", "b.bin,b.bin,0,0"});
     WritePackageFile("a.txt", "a");
     WritePackageFile("b.bin", Blocks(3));
@@ -133,7 +158,7 @@ TEST_F(InstallRunTest, APackageOnAReadOnlyMediumIsInstalledAndStays) {
 
 // While another install holds the package folder or the destination, Next on the ready page
 // says so and touches nothing; the page stays, and Next installs once the other is done.
-TEST_F(InstallRunTest, AnotherInstallRunningKeepsTheReadyPage) {
+TEST_P(InstallRunTest, AnotherInstallRunningKeepsTheReadyPage) {
     WriteList("1", {"a.txt,a.txt,0,0"});
     WritePackageFile("a.txt", "a");
     StartAtReadyPage();
@@ -168,7 +193,7 @@ TEST_F(InstallRunTest, AnotherInstallRunningKeepsTheReadyPage) {
 // The flush is what makes the copies durable. One that fails (here the device under the
 // destination cannot store what the file system took) is a write that failed: the box
 // names the error, the failure page follows, and every source stays.
-TEST_F(InstallRunTest, AFailedFlushIsAFailedWriteAndTheSourcesStay) {
+TEST_P(InstallRunTest, AFailedFlushIsAFailedWriteAndTheSourcesStay) {
     fs_testing::FailingDisk disk(root / "failing", root / "image");
     if (!disk.Mounted())
         GTEST_SKIP() << disk.WhyNot();
@@ -193,7 +218,7 @@ TEST_F(InstallRunTest, AFailedFlushIsAFailedWriteAndTheSourcesStay) {
     EXPECT_EQ(ContentOf(PackageFile("a.txt")), "a");
 }
 
-TEST_F(InstallRunTest, AMissingExplicitFolderFailsTheRunAndOkEnds) {
+TEST_P(InstallRunTest, AMissingExplicitFolderFailsTheRunAndOkEnds) {
     WriteList("2", {"a.txt,a.txt,0,3C:\\Missing", "b.txt,b.txt,0,0"});
     WritePackageFile("a.txt", "a");
     WritePackageFile("b.txt", "b");
@@ -210,7 +235,7 @@ TEST_F(InstallRunTest, AMissingExplicitFolderFailsTheRunAndOkEnds) {
     ExpectOkEndsTheProgram();
 }
 
-TEST_F(InstallRunTest, ASourceThatCannotBeOpenedAbortsOrIsPassedOver) {
+TEST_P(InstallRunTest, ASourceThatCannotBeOpenedAbortsOrIsPassedOver) {
     struct Case {
         ModalResult answer;
         bool succeeds;
@@ -237,7 +262,7 @@ TEST_F(InstallRunTest, ASourceThatCannotBeOpenedAbortsOrIsPassedOver) {
     }
 }
 
-TEST_F(InstallRunTest, AFullDiskFailsTheRunAndKeepsTheSource) {
+TEST_P(InstallRunTest, AFullDiskFailsTheRunAndKeepsTheSource) {
     ScopedTmpfs small(root / "t", "64k");
     if (!small.Failure().empty())
         GTEST_SKIP() << small.Failure();
@@ -259,7 +284,7 @@ TEST_F(InstallRunTest, AFullDiskFailsTheRunAndKeepsTheSource) {
     EXPECT_LT(partial->size(), Blocks(20).size());
 }
 
-TEST_F(InstallRunTest, CancelInTheProgressWindowStopsAfterOneMoreBlock) {
+TEST_P(InstallRunTest, CancelInTheProgressWindowStopsAfterOneMoreBlock) {
     WriteList("2", {"big.bin,big.bin,0,0", "later.txt,later.txt,0,0"});
     WritePackageFile("big.bin", Blocks(8));
     WritePackageFile("later.txt", "l");
@@ -272,10 +297,39 @@ TEST_F(InstallRunTest, CancelInTheProgressWindowStopsAfterOneMoreBlock) {
     ExpectFailurePage();
     EXPECT_EQ(ContentOf(Installed("big.bin")), Blocks(1));
     EXPECT_EQ(ContentOf(PackageFile("big.bin")), Blocks(8));
+    ExpectAFileOfItsOwn(PackageFile("big.bin"));
     EXPECT_FALSE(ContentOf(Installed("later.txt")));
 }
 
-TEST_F(InstallRunTest, NextClickedWhileCopyingStartsNoSecondRun) {
+// A shortcut step that fails stops the run before the entry's deletion step: the source
+// stays, and the installed file is a copy of its own, with the source's attributes.
+TEST_P(InstallRunTest, AFailedShortcutStepKeepsTheSourceAndACopyOfIt) {
+    std::filesystem::create_directories(OnC("WINDOWS"));
+    testing_support::WriteFile(OnC("WINDOWS/Start Menu"), "not a folder");
+    WriteList("2", {"tool.exe,Tool.exe,1,0", "later.txt,later.txt,0,0"});
+    WritePackageFile("tool.exe", Blocks(3));
+    WritePackageFile("later.txt", "l");
+    ASSERT_TRUE(fs::SetFileAttributes(R"(P:\tool.exe)", fs::FILE_ATTRIBUTE_HIDDEN));
+    const auto sourceMode = std::filesystem::status(PackageFile("tool.exe")).permissions();
+    StartAtReadyPage();
+    dialogs.ExpectContaining(MsgDlgType::Warning, "With Dir: ", ModalResult::Ok);
+
+    ClickNext();
+
+    ExpectFailurePage();
+    EXPECT_EQ(Progress().StepsTaken(), 4);
+    EXPECT_EQ(ContentOf(PackageFile("tool.exe")), Blocks(3));
+    EXPECT_EQ(ContentOf(Installed("Tool.exe")), Blocks(3));
+    ExpectAFileOfItsOwn(PackageFile("tool.exe"));
+    ExpectAFileOfItsOwn(Installed("Tool.exe"));
+    EXPECT_EQ(std::filesystem::status(PackageFile("tool.exe")).permissions(), sourceMode);
+    EXPECT_EQ(fs::GetFileAttributes(R"(P:\tool.exe)"), fs::FILE_ATTRIBUTE_HIDDEN);
+    EXPECT_EQ(fs::GetFileAttributes(R"(C:\Program Files\Dravo\Tool\Tool.exe)"),
+              fs::FILE_ATTRIBUTE_HIDDEN);
+    EXPECT_FALSE(ContentOf(Installed("later.txt")));
+}
+
+TEST_P(InstallRunTest, NextClickedWhileCopyingStartsNoSecondRun) {
     WriteList("1", {"big.bin,big.bin,0,0"});
     WritePackageFile("big.bin", Blocks(4));
     StartAtReadyPage();
@@ -288,7 +342,7 @@ TEST_F(InstallRunTest, NextClickedWhileCopyingStartsNoSecondRun) {
     EXPECT_EQ(ContentOf(Installed("big.bin")), Blocks(4));
 }
 
-TEST_F(InstallRunTest, AListEndingAfterItsCountLineSucceedsWithNothingCopied) {
+TEST_P(InstallRunTest, AListEndingAfterItsCountLineSucceedsWithNothingCopied) {
     const std::pair<const char*, int> counts[] = {
         {"3", 12}, {"0", 8}, {"-4", 8}, {"-$1", 8}, {"+$10", 64}, {"$7FFFFFFF", INT32_MAX},
     };
@@ -306,7 +360,7 @@ TEST_F(InstallRunTest, AListEndingAfterItsCountLineSucceedsWithNothingCopied) {
     }
 }
 
-TEST_F(InstallRunTest, ABadCountLineShowsItsErrorThenTheFailurePage) {
+TEST_P(InstallRunTest, ABadCountLineShowsItsErrorThenTheFailurePage) {
     WriteList("5 ", {"a.txt,a.txt,0,0"});
     WritePackageFile("a.txt", "a");
     StartAtReadyPage();
@@ -319,7 +373,7 @@ TEST_F(InstallRunTest, ABadCountLineShowsItsErrorThenTheFailurePage) {
     ExpectOkEndsTheProgram();
 }
 
-TEST_F(InstallRunTest, AnInvalidEntryIsNamedAndSkipped) {
+TEST_P(InstallRunTest, AnInvalidEntryIsNamedAndSkipped) {
     WriteList("2", {"a.txt,a.txt,0,", "b.txt,b.txt,0,0"});
     WritePackageFile("a.txt", "a");
     WritePackageFile("b.txt", "b");
@@ -334,7 +388,7 @@ TEST_F(InstallRunTest, AnInvalidEntryIsNamedAndSkipped) {
     EXPECT_EQ(ContentOf(Installed("b.txt")), "b");
 }
 
-TEST_F(InstallRunTest, ASetupListGoneBeforeTheRunEndsTheProgram) {
+TEST_P(InstallRunTest, ASetupListGoneBeforeTheRunEndsTheProgram) {
     WriteList("1", {"a.txt,a.txt,0,0"});
     StartAtReadyPage();
     std::filesystem::remove(PackageFile("Setup.lst"));
@@ -346,6 +400,13 @@ TEST_F(InstallRunTest, ASetupListGoneBeforeTheRunEndsTheProgram) {
     EXPECT_TRUE(plat::Application::Terminated());
     EXPECT_FALSE(program->Form1().isVisible());
 }
+
+std::string DiskName(const ::testing::TestParamInfo<PackageDisk>& disk) {
+    return disk.param == PackageDisk::Shared ? "PackageOnOneDisk" : "PackageOnItsOwnDisk";
+}
+
+INSTANTIATE_TEST_SUITE_P(, InstallRunTest,
+                         ::testing::Values(PackageDisk::Shared, PackageDisk::OwnTmpfs), DiskName);
 
 } // namespace
 } // namespace setup_test
