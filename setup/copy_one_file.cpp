@@ -4,19 +4,24 @@
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
 #include "platform/fs/binary_file.h"
+#include "platform/fs/content_hash.h"
 #include "platform/fs/error_codes.h"
 #include "platform/fs/files.h"
+
+#include <algorithm>
+#include <span>
 
 namespace setup {
 
 namespace fs = plat::fs;
 
 // The two files of one copy, open from the start of the block loop to its end, and the
-// bytes that went from one to the other.
+// bytes that went from one to the other, with their hash.
 struct OpenFiles {
     fs::BinaryFile source;
     fs::BinaryFile target;
     uint64_t bytes = 0;
+    fs::ContentHasher hash;
 };
 
 namespace {
@@ -92,6 +97,7 @@ std::optional<fs::CopiedFile> FileCopier::CopyOneFile(const std::string& source,
     if (CopyBlocks(files, target, opened) != CopyEnd::Complete)
         return std::nullopt;
     copied.bytes = files.bytes;
+    copied.hash = files.hash.Digest();
     return copied;
 }
 
@@ -186,6 +192,7 @@ FileCopier::BlockResult FileCopier::CopyBlock(OpenFiles& files, const std::strin
     const fs::BlockCopy moved = files.target.CopyBlockFrom(files.source, buffer_);
     if (moved.readError != fs::ERROR_SUCCESS)
         throw plat::EInOutError(static_cast<int>(moved.readError));
+    HashBlock(files, moved);
     files.bytes += moved.count;
     if (moved.writeError != fs::ERROR_SUCCESS) {
         WarnWriteFailure(moved.writeError, target);
@@ -193,6 +200,30 @@ FileCopier::BlockResult FileCopier::CopyBlock(OpenFiles& files, const std::strin
         return BlockResult::WriteFailed;
     }
     return moved.count == 0 ? BlockResult::SourceEnded : BlockResult::Copied;
+}
+
+// Adds the block just copied to the file's hash. Bytes that went through the buffer are
+// hashed there; a block the kernel copied is read back from the source's range it copied,
+// which the page cache still holds, so no byte is read from the disk twice.
+void FileCopier::HashBlock(OpenFiles& files, const fs::BlockCopy& moved) {
+    if (moved.throughBuffer) {
+        files.hash.Add(std::span<const char>(buffer_.data(), moved.count));
+        return;
+    }
+    size_t hashed = 0;
+    while (hashed < moved.count) {
+        const size_t size = std::min(moved.count - hashed, buffer_.size());
+        const fs::IoResult got =
+            files.source.ReadAt(std::span<char>(buffer_.data(), size), files.bytes + hashed);
+        if (got.error != fs::ERROR_SUCCESS)
+            throw plat::EInOutError(static_cast<int>(got.error));
+        // A source cut short meanwhile leaves a hash that no longer matches, and so a file
+        // an uninstall keeps: the safe side.
+        if (got.count == 0)
+            return;
+        files.hash.Add(std::span<const char>(buffer_.data(), got.count));
+        hashed += got.count;
+    }
 }
 
 } // namespace setup

@@ -12,7 +12,8 @@
 
 namespace plat::fs {
 class BinaryFile;
-}
+struct BlockCopy;
+} // namespace plat::fs
 
 namespace setup {
 
@@ -36,9 +37,10 @@ public:
     FileCopier(InstallerState& state, MessagePump pumpMessages);
 
     // Copies `source` to `target` (Windows paths) with the source's attributes. Gives the
-    // copy only when the source was read to its end and the target written whole and
-    // closed; every failure has been shown to the user, and those that stop the run set
-    // CopyAborted. A failed read of the source raises plat::EInOutError.
+    // copy, with the content hash of the bytes copied, only when the source was read to its
+    // end and the target written whole and closed; every failure has been shown to the user, and
+    // those that stop the run set CopyAborted. A failed read of the source raises
+    // plat::EInOutError.
     std::optional<plat::fs::CopiedFile> CopyOneFile(const std::string& source,
                                                     const std::string& target);
 
@@ -58,6 +60,7 @@ private:
     bool OpenTarget(plat::fs::BinaryFile& file, const std::string& target);
     CopyEnd CopyBlocks(OpenFiles& files, const std::string& target, const SourceOpened& source);
     BlockResult CopyBlock(OpenFiles& files, const std::string& target);
+    void HashBlock(OpenFiles& files, const plat::fs::BlockCopy& moved);
 
     InstallerState& state_;
     MessagePump pumpMessages_;

@@ -17,6 +17,7 @@ struct CopiedFile {
                              // one that could only be read
     std::string targetHost;  // the file that was written
     uint64_t bytes = 0;
+    std::string hash = {}; // the content hash of the bytes copied (see ContentHasher)
 };
 
 // The outcome of a flush: 0, or the Windows code of its failure and the host folder whose

@@ -1,5 +1,6 @@
 #include "platform/base/exception.h"
 #include "platform/fs/binary_file.h"
+#include "platform/fs/content_hash.h"
 #include "platform/fs/files.h"
 #include "setup/copy_one_file.h"
 #include "tests/platform/fs/fault_makers.h"
@@ -31,6 +32,13 @@ void CancellingPump() {
     cancelTarget->CopyAborted = true;
 }
 
+// The content hash of `bytes`, taken in one piece.
+std::string HashOf(const std::string& bytes) {
+    fs::ContentHasher hasher;
+    hasher.Add(bytes);
+    return hasher.Digest();
+}
+
 std::string Bytes(size_t count) {
     std::string bytes(count, '\0');
     for (size_t i = 0; i < count; ++i)
@@ -54,7 +62,8 @@ protected:
     }
 
     // Copies sources of sizes around the block size to `target`, whose host file is `host`:
-    // one pump per block read, the empty read that ends the copy included.
+    // one pump per block read, the empty read that ends the copy included, and the copy's
+    // hash that of the bytes, however they were moved.
     void ExpectEveryBlockWithOnePumpEach(const std::string& target,
                                          const std::filesystem::path& host) {
         struct Case {
@@ -66,7 +75,11 @@ protected:
             SCOPED_TRACE("size " + std::to_string(c.size));
             pumps = 0;
             WritePackageFile("a.bin", Bytes(c.size));
-            EXPECT_TRUE(Copy(R"(P:\a.bin)", target));
+            setup::FileCopier copier(state, CountingPump);
+            const auto copied = copier.CopyOneFile(R"(P:\a.bin)", target);
+            ASSERT_TRUE(copied);
+            EXPECT_EQ(copied->hash, HashOf(Bytes(c.size)));
+            EXPECT_EQ(copied->bytes, c.size);
             EXPECT_EQ(pumps, c.pumps);
             EXPECT_EQ(ContentOf(host), Bytes(c.size));
             EXPECT_TRUE(ContentOf(PackageFile("a.bin"))) << "only the run deletes sources";
@@ -307,6 +320,7 @@ TEST_F(CopyOneFileTest, ASourceOnAReadOnlyMediumIsCopiedAndKept) {
 
     ASSERT_TRUE(copied);
     EXPECT_TRUE(copied->keepSource);
+    EXPECT_EQ(copied->hash, HashOf(Bytes(30000)));
     EXPECT_FALSE(state.CopyAborted);
     EXPECT_EQ(ContentOf(OnC("dest/a.bin")), Bytes(30000));
 }
