@@ -7,6 +7,8 @@
 #include "platform/fs/folder_locks.h"
 #include "platform/fs/win_path.h"
 #include "setup/list_file.h"
+#include "setup/record/install_recorder.h"
+#include "setup/run_record.h"
 #include "setup/start_menu.h"
 
 namespace setup {
@@ -43,16 +45,29 @@ public:
             Warn(kListReadError);
             return RunOutcome::ListMissing;
         }
-        state_.ProductName = reader.ReadHead().ProductName;
-        progress_.SetRange(ProgressMaximum(reader.ReadCount()), 1);
-        while (!reader.AtEnd() && !state_.CopyAborted)
-            HandleLine(reader.ReadEntry());
-        Flushed(moves_.Complete());
+        try {
+            state_.ProductName = reader.ReadHead().ProductName;
+            progress_.SetRange(ProgressMaximum(reader.ReadCount()), 1);
+            while (!reader.AtEnd() && !state_.CopyAborted)
+                HandleLine(reader.ReadEntry());
+        } catch (...) {
+            // What the run made before the error must still be found by the uninstall.
+            FinishRun();
+            throw;
+        }
+        FinishRun();
         reader.Close();
         return RunOutcome::Finished;
     }
 
 private:
+    // The last batch of moves completed, then the record saved: both before the run reports
+    // its outcome.
+    void FinishRun() {
+        Flushed(moves_.Complete());
+        SaveRunRecord(state_, recorder_);
+    }
+
     void HandleLine(const EntryLine& line) {
         if (line.readError) {
             Warn(kListReadError);
@@ -78,20 +93,35 @@ private:
         if (moves_.Awaits(source) || moves_.Awaits(target))
             Flushed(moves_.Complete());
         auto copied = copier_.CopyOneFile(source, target);
-        if (copied)
+        if (copied) {
             progress_.FileInstalled(target);
+            recorder_.FileInstalled(*copied, ScopeOf(entry));
+        }
         progress_.StepIt();
         // The shortcut points into InstallDir whatever folder the entry names; the menu
         // offers only a file that this run put there.
         const bool installedThere =
             copied && plat::SameText(target, state_.InstallDir + entry.TargetName);
         if (entry.ShortcutFlag == "1")
-            CreateShortcut(state_, progress_, entry.TargetName,
-                           installedThere ? MenuEntry::Written : MenuEntry::Omitted);
+            Record(CreateShortcut(state_, progress_, entry.TargetName,
+                                  installedThere ? MenuEntry::Written : MenuEntry::Omitted));
         progress_.StepIt();
         if (!state_.CopyAborted && copied)
             Flushed(moves_.SourceCopied(std::move(*copied)));
         progress_.StepIt();
+    }
+
+    void Record(const ShortcutFiles& written) {
+        if (!written.shortcut.empty())
+            recorder_.ShortcutWritten(written.shortcut);
+        if (!written.menuEntry.empty())
+            recorder_.MenuEntryWritten(written.menuEntry);
+    }
+
+    // The system folder's files are shared with other products.
+    static record::FileScope ScopeOf(const ListEntry& entry) {
+        return entry.FolderSpec.starts_with('2') ? record::FileScope::Shared
+                                                 : record::FileScope::Own;
     }
 
     // A flush that failed is a write that failed: the copies of its batch may not be on the
@@ -111,6 +141,7 @@ private:
     // Also completes the batch when an error ends the run, which has been reported then; a
     // flush that fails there still keeps its sources.
     plat::fs::DurableMoves moves_;
+    record::InstallRecorder recorder_;
 };
 
 // Takes the locks of the package folder and the destination; false once the refusal has been

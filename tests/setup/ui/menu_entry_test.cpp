@@ -58,6 +58,7 @@ protected:
 
     static constexpr const char* kProgramEntry = "dravo-tool-tool.exe.desktop";
     static constexpr const char* kReadmeEntry = "dravo-tool-read_20me.txt.desktop";
+    static constexpr const char* kUninstallEntry = "dravo-tool--uninstall.desktop";
 };
 
 // A program that writes how it was started (its path and working folder) into `report`.
@@ -72,8 +73,9 @@ TEST_F(MenuEntryTest, EachShortcutGetsAnEntryThatStartsOrOpensItsFile) {
     Install();
 
     ASSERT_EQ(Heading(), "Installation Complete!");
-    ASSERT_EQ(FilesIn(Applications()), (std::set<std::string>{kProgramEntry, kReadmeEntry}));
-    for (const char* name : {kProgramEntry, kReadmeEntry}) {
+    ASSERT_EQ(FilesIn(Applications()),
+              (std::set<std::string>{kProgramEntry, kReadmeEntry, kUninstallEntry}));
+    for (const char* name : {kProgramEntry, kReadmeEntry, kUninstallEntry}) {
         SCOPED_TRACE(name);
         auto validation = testing_support::ValidateDesktopFile(Applications() / name);
         if (!validation)
@@ -113,7 +115,8 @@ TEST_F(MenuEntryTest, InstallingAgainReplacesTheEntries) {
     Install();
 
     ASSERT_EQ(Heading(), "Installation Complete!");
-    EXPECT_EQ(FilesIn(Applications()), (std::set<std::string>{kProgramEntry, kReadmeEntry}));
+    EXPECT_EQ(FilesIn(Applications()),
+              (std::set<std::string>{kProgramEntry, kReadmeEntry, kUninstallEntry}));
     EXPECT_EQ(LineOf(Entry(kProgramEntry), "Name"), "Name=TOOL.EXE");
     EXPECT_EQ(LineOf(Entry(kProgramEntry), "Icon"), "");
 }
@@ -122,7 +125,7 @@ TEST_F(MenuEntryTest, AnEntryThatCannotBeWrittenIsOneWarningAndTheRunGoesOn) {
     WritePackage("#!/bin/sh\n");
     stdfs::create_directories(root / "data");
     testing_support::WriteFile(Applications(), "a file where the folder belongs");
-    for (const char* name : {kProgramEntry, kReadmeEntry})
+    for (const char* name : {kProgramEntry, kReadmeEntry, kUninstallEntry})
         dialogs.Expect(MsgDlgType::Warning,
                        "Error (3) Could Not Create Menu Entry: " + (Applications() / name).string(),
                        ModalResult::Ok);
@@ -149,7 +152,7 @@ TEST_F(MenuEntryTest, OnlyAFileInstalledWhereTheShortcutPointsGetsAnEntry) {
     Install();
 
     EXPECT_EQ(dialogs.Pending(), 0u);
-    EXPECT_EQ(FilesIn(Applications()), (std::set<std::string>{kReadmeEntry}));
+    EXPECT_EQ(FilesIn(Applications()), (std::set<std::string>{kReadmeEntry, kUninstallEntry}));
     const stdfs::path shortcuts = OnC("WINDOWS/Start Menu/Programs/Dravo/Tool");
     EXPECT_EQ(FilesIn(shortcuts),
               (std::set<std::string>{"Missing.exe.lnk", "Read Me.txt.lnk", "Tool.exe.lnk"}));
