@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# What the install record costs an install of one 1 GiB file: the content hash of every
+# file, the record, the copy of setup that uninstalls and its menu entry. Times the install
+# run of a build made without them (BEFORE-BUILD, for instance one of the commit before)
+# against this build's (AFTER-BUILD), in turns, in one run:
+#  - on one file system (package and destination on the disk under BENCH_TMPDIR), where the
+#    kernel copies the blocks and the hash reads each block back from the page cache;
+#  - across file systems (the package on a tmpfs the bench mounts, so it needs root), where
+#    each block goes through the copy buffer and is hashed there.
+# Then what the choice for kernel-copied blocks rests on: the same copy with no hash, with
+# each block read back from the source's range just copied, and with the whole target read
+# back once written.
+# Prints the figures and the ratios (goal: after / before <= 1.05). BENCH_ROUNDS sets the
+# rounds, the best of which counts (default 3).
+#
+#   bench/setup/record_cost.sh BEFORE-BUILD [AFTER-BUILD]   (default build/default)
+set -euo pipefail
+shopt -s inherit_errexit
+trap 'echo "${BASH_SOURCE[0]}: line $LINENO failed" >&2' ERR
+
+[ $# -ge 1 ] || { echo "usage: $0 BEFORE-BUILD [AFTER-BUILD]" >&2; exit 2; }
+before="$1/bench/setup/setup_install_driver"
+after="${2:-build/default}/bench/setup/setup_install_driver"
+readback="${2:-build/default}/bench/setup/setup_hash_readback"
+for program in "$before" "$after" "$readback"; do
+  [ -x "$program" ] || { echo "build $program first" >&2; exit 1; }
+done
+export QT_QPA_PLATFORM=offscreen
+
+work=$(mktemp -d -p "${BENCH_TMPDIR:-/var/tmp}" setup-record-bench.XXXXXX)
+mounted=""
+cleanup() {
+  [ -z "$mounted" ] || umount "$mounted"
+  rm -rf "$work"
+}
+trap cleanup EXIT
+# The records and menu entries of the runs go here, never to the user's own.
+export XDG_DATA_HOME="$work/data"
+
+rounds=${BENCH_ROUNDS:-3}
+lower() { if [ "$(echo "$2 < $1" | bc -l)" = 1 ]; then echo "$2"; else echo "$1"; fi; }
+ratio() { echo "scale=3; $1 / $2" | bc -l; }
+quietly() { "$@" 2>"$work/driver.err" || { cat "$work/driver.err" >&2; return 1; }; }
+
+mkdir -p "$work/src"
+head -c 1G /dev/urandom >"$work/src/big.bin"
+sync
+
+# A fresh package in PACKAGE-FOLDER and an empty destination, with no record of an earlier
+# install, all on the disk before the clock starts.
+stage() {
+  rm -rf "${1:?}"/* "$work/out" "$work/data"
+  mkdir -p "$1" "$work/out"
+  cp "$work/src/big.bin" "$1/"
+  sync
+}
+install_time() { # DRIVER PACKAGE-FOLDER
+  local t
+  t=$(quietly "$1" "$2" "$work/out")
+  cmp -s "$work/src/big.bin" "$work/out/big.bin" || { echo "the install lost bytes" >&2; exit 1; }
+  echo "$t"
+}
+
+compare() { # NAME PACKAGE-FOLDER
+  local name=$1 package=$2 old=999999 new=999999 round
+  for round in $(seq 1 "$rounds"); do
+    # Each round in the other order, so that neither always follows the other's flush.
+    if [ $((round % 2)) = 1 ]; then
+      stage "$package"; old=$(lower "$old" "$(install_time "$before" "$package")")
+      stage "$package"; new=$(lower "$new" "$(install_time "$after" "$package")")
+    else
+      stage "$package"; new=$(lower "$new" "$(install_time "$after" "$package")")
+      stage "$package"; old=$(lower "$old" "$(install_time "$before" "$package")")
+    fi
+  done
+  echo "$name: install run of 1 GiB without the record ${old}s, with it ${new}s," \
+    "with / without = $(ratio "$new" "$old") (goal <= 1.05)"
+}
+
+compare "one file system" "$work/pkg"
+if [ "$(id -u)" = 0 ]; then
+  mkdir -p "$work/pkgfs"
+  mount -t tmpfs -o size=1100m tmpfs "$work/pkgfs"
+  mounted="$work/pkgfs"
+  compare "across file systems (package on tmpfs)" "$work/pkgfs"
+else
+  echo "across file systems: skipped, mounting the package's tmpfs needs root"
+fi
+
+# The copy alone, on one file system, with each way of hashing the kernel's blocks.
+declare -A best=([none]=999999 [block]=999999 [whole]=999999)
+for round in $(seq 1 "$rounds"); do
+  for how in none block whole; do
+    rm -f "$work/out/big.bin"
+    t=$(quietly "$readback" "$work/src/big.bin" "$work/out/big.bin" "$how")
+    best[$how]=$(lower "${best[$how]}" "$t")
+  done
+done
+echo "kernel copy of 1 GiB in 20 KiB blocks: no hash ${best[none]}s;" \
+  "each block read back from the source and hashed ${best[block]}s" \
+  "(x $(ratio "${best[block]}" "${best[none]}"));" \
+  "the whole target read back and hashed after ${best[whole]}s" \
+  "(x $(ratio "${best[whole]}" "${best[none]}"))"
