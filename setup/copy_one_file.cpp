@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <span>
+#include <utility>
 
 namespace setup {
 
@@ -94,11 +95,18 @@ std::optional<fs::CopiedFile> FileCopier::CopyOneFile(const std::string& source,
         return std::nullopt;
     }
     fs::CopiedFile copied{source, files.source.Host(), opened.kept, files.target.Host(), 0};
-    if (CopyBlocks(files, target, opened) != CopyEnd::Complete)
-        return std::nullopt;
+    const CopyEnd end = CopyBlocks(files, target, opened);
     copied.bytes = files.bytes;
     copied.hash = files.hash.Digest();
+    if (end != CopyEnd::Complete) {
+        cutShort_ = std::move(copied);
+        return std::nullopt;
+    }
     return copied;
+}
+
+std::optional<fs::CopiedFile> FileCopier::TakeCutShort() {
+    return std::exchange(cutShort_, std::nullopt);
 }
 
 // The source is opened for reading and writing with its attributes cleared, as Windows

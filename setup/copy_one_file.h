@@ -43,6 +43,10 @@ public:
     // plat::EInOutError.
     std::optional<plat::fs::CopiedFile> CopyOneFile(const std::string& source,
                                                     const std::string& target);
+    // The target of the last copy that stopped after writing began (Cancel, a failed write),
+    // left with the blocks written so far: their size and hash, for the record of what the
+    // run made. Given once.
+    std::optional<plat::fs::CopiedFile> TakeCutShort();
 
 private:
     enum class BlockResult { Copied, SourceEnded, WriteFailed };
@@ -67,6 +71,7 @@ private:
     // The package folder (SetupDir when the copier is made), out of which no source may lead.
     plat::fs::FolderBounds sources_;
     std::array<char, kCopyBlockSize> buffer_{};
+    std::optional<plat::fs::CopiedFile> cutShort_;
 };
 
 } // namespace setup

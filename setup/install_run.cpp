@@ -96,6 +96,9 @@ private:
         if (copied) {
             progress_.FileInstalled(target);
             recorder_.FileInstalled(*copied, ScopeOf(entry));
+        } else if (auto cutShort = copier_.TakeCutShort()) {
+            // Not installed, but made: the uninstall may take it while it is as left here.
+            recorder_.FileInstalled(*cutShort, ScopeOf(entry));
         }
         progress_.StepIt();
         // The shortcut points into InstallDir whatever folder the entry names; the menu

@@ -189,9 +189,17 @@ TEST_F(CopyOneFileTest, CancelLetsOneMoreBlockThroughAndRestoresAttributes) {
     WritePackageFile("big.bin", Bytes(5 * 20480));
     ASSERT_TRUE(fs::SetFileAttributes(R"(P:\big.bin)", fs::FILE_ATTRIBUTE_READONLY));
 
-    EXPECT_FALSE(Copy(R"(P:\big.bin)", R"(C:\dest\big.bin)", CancellingPump));
+    setup::FileCopier copier(state, CancellingPump);
+
+    EXPECT_FALSE(copier.CopyOneFile(R"(P:\big.bin)", R"(C:\dest\big.bin)"));
     EXPECT_EQ(pumps, 1);
     EXPECT_EQ(ContentOf(OnC("dest/big.bin")), Bytes(20480));
+    const auto cutShort = copier.TakeCutShort();
+    ASSERT_TRUE(cutShort) << "the part written is told, for the record";
+    EXPECT_EQ(cutShort->targetHost, OnC("dest/big.bin").string());
+    EXPECT_EQ(cutShort->bytes, 20480u);
+    EXPECT_EQ(cutShort->hash, HashOf(Bytes(20480)));
+    EXPECT_FALSE(copier.TakeCutShort()) << "told once";
     EXPECT_EQ(fs::GetFileAttributes(R"(P:\big.bin)"), fs::FILE_ATTRIBUTE_READONLY);
     EXPECT_EQ(fs::GetFileAttributes(R"(C:\dest\big.bin)"), fs::FILE_ATTRIBUTE_READONLY);
 }
@@ -262,13 +270,19 @@ TEST_F(CopyOneFileTest, AFullDiskStopsTheCopyWithTheBlocksWrittenSoFar) {
                        R"(Error (112) Destination Full, Could Not Write: T:\big.bin)",
                        ModalResult::Ok);
 
-        EXPECT_FALSE(Copy(source, R"(T:\big.bin)"));
+        setup::FileCopier copier(state, CountingPump);
+
+        EXPECT_FALSE(copier.CopyOneFile(source, R"(T:\big.bin)"));
         EXPECT_TRUE(state.CopyAborted);
         auto partial = ContentOf(root / "t" / "big.bin");
         ASSERT_TRUE(partial);
         EXPECT_GT(partial->size(), 0u);
         EXPECT_LT(partial->size(), kSize);
         EXPECT_EQ(*partial, Bytes(partial->size()));
+        const auto cutShort = copier.TakeCutShort();
+        ASSERT_TRUE(cutShort);
+        EXPECT_EQ(cutShort->bytes, partial->size());
+        EXPECT_EQ(cutShort->hash, HashOf(*partial));
         std::filesystem::remove(root / "t" / "big.bin");
     }
 }

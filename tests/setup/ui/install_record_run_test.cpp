@@ -169,8 +169,8 @@ TEST_F(InstallRecordRunTest, AReinstallMergesWithTheEarlierRecord) {
     ExpectUninstaller(merged);
 }
 
-// A run stopped by Cancel during its second file records the first, and the folders it
-// made, so that an uninstall can take them.
+// A run stopped by Cancel during its second file records the first, the part of the second
+// it wrote, and the folders it made, so that an uninstall can take them.
 TEST_F(InstallRecordRunTest, ARunCancelledPartWayRecordsWhatItMade) {
     WriteList("2", {"first.txt,first.txt,0,0", "big.bin,big.bin,0,0"});
     WritePackageFile("first.txt", "first");
@@ -193,7 +193,9 @@ TEST_F(InstallRecordRunTest, ARunCancelledPartWayRecordsWhatItMade) {
     ASSERT_EQ(Heading(), "Installation Failed!");
     const InstallRecord record = Record();
     EXPECT_EQ(record.files,
-              std::vector<InstalledFile>{OnDisk("Program Files/Dravo/Tool/first.txt")});
+              (std::vector<InstalledFile>{OnDisk("Program Files/Dravo/Tool/first.txt"),
+                                          OnDisk("Program Files/Dravo/Tool/big.bin")}));
+    EXPECT_EQ(record.files[1].size, 20480u) << "one more block after Cancel";
     EXPECT_EQ(record.folders,
               (std::vector<std::string>{Host("Program Files"), Host("Program Files/Dravo"),
                                         Host("Program Files/Dravo/Tool")}));
