@@ -45,8 +45,7 @@ TEST(InstallRecordText, AnyNameComesBackAsItWas) {
         "tab\there",
         "caf\xc3\xa9",
         "caf\xe9",
-        "del\x7f"
-        "byte",
+        "del\x7f\x62yte",
         "%",
         "-dash",
     };
