@@ -17,8 +17,18 @@ void AddOnce(std::vector<std::string>& items, const std::string& item) {
 void InstallRecorder::FileInstalled(const plat::fs::CopiedFile& copied, FileScope scope) {
     std::erase_if(made_.files,
                   [&](const InstalledFile& file) { return file.path == copied.targetHost; });
-    made_.files.push_back(
-        {copied.targetHost, copied.bytes, copied.hash, scope == FileScope::Shared});
+    InstalledFile file{copied.targetHost, copied.bytes, copied.hash, scope == FileScope::Shared};
+    // A file whose bytes passed by no buffer of ours (one moved by giving it its new name) is
+    // hashed where it now is. One that cannot be read is left out: an uninstall then leaves
+    // it, the safe side.
+    if (file.hash.empty()) {
+        const auto asItIs = FileAsItIs(copied.targetHost);
+        if (!asItIs)
+            return;
+        file.size = asItIs->size;
+        file.hash = asItIs->hash;
+    }
+    made_.files.push_back(std::move(file));
 }
 
 void InstallRecorder::ShortcutWritten(const std::string& host) {

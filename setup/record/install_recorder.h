@@ -13,7 +13,8 @@ namespace setup::record {
 enum class FileScope { Own, Shared };
 
 // Collects what one install run makes, item by item as the run makes it, for the product's
-// record. A file installed twice by one run is listed once, with its last copy.
+// record. A file installed twice by one run is listed once, with its last copy. A file
+// given without its hash is hashed as it lies in its place.
 class InstallRecorder {
 public:
     void FileInstalled(const plat::fs::CopiedFile& copied, FileScope scope);

@@ -45,21 +45,30 @@ bool IsFile(const std::string& host) {
     return info.Ok() && S_ISREG(info.Value().st_mode);
 }
 
-bool StillInstalled(const InstalledFile& file) {
+std::optional<InstalledFile> FileAsItIs(const std::string& host) {
     // Not blocking on a FIFO put in the file's place, nor following a link.
-    auto opened = sys::Open(file.path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    auto opened = sys::Open(host, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (!opened.Ok())
-        return false;
+        return std::nullopt;
     const int fd = opened.Value();
     auto info = sys::Fstat(fd);
-    bool same = info.Ok() && S_ISREG(info.Value().st_mode) &&
-                static_cast<uint64_t>(info.Value().st_size) == file.size;
-    if (same) {
+    std::optional<InstalledFile> file;
+    if (info.Ok() && S_ISREG(info.Value().st_mode)) {
         const plat::fs::HashedContent hashed = plat::fs::HashOpenFile(fd);
-        same = hashed.error == 0 && hashed.size == file.size && hashed.digest == file.hash;
+        if (hashed.error == 0)
+            file = InstalledFile{host, hashed.size, hashed.digest, false};
     }
     sys::Close(fd);
-    return same;
+    return file;
+}
+
+bool StillInstalled(const InstalledFile& file) {
+    auto info = sys::Lstat(file.path);
+    if (!info.Ok() || !S_ISREG(info.Value().st_mode) ||
+        static_cast<uint64_t>(info.Value().st_size) != file.size)
+        return false;
+    const auto now = FileAsItIs(file.path);
+    return now && now->size == file.size && now->hash == file.hash;
 }
 
 InstallRecord MergeRecords(const InstallRecord& earlier, const InstallRecord& now) {

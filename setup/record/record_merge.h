@@ -2,6 +2,7 @@
 
 #include "setup/record/install_record.h"
 
+#include <optional>
 #include <string>
 
 namespace setup::record {
@@ -13,6 +14,9 @@ bool IsFile(const std::string& host);
 // Whether `file` is still there as it was installed: a regular file of the same size and
 // content hash.
 bool StillInstalled(const InstalledFile& file);
+// The regular file `host` as it is now, its size and content hash; nothing when it is not
+// a regular file or cannot be read.
+std::optional<InstalledFile> FileAsItIs(const std::string& host);
 
 // The record of a reinstall: what this run made (`now`), after what the earlier installs
 // made that is still there (`earlier`): its files still unchanged that this run did not
