@@ -75,10 +75,14 @@ std::string PrintfEscaped(std::string_view path) {
 // they stay data, never read as code, whatever bytes they hold.
 std::string ExecLine(const DesktopEntry& entry) {
     static constexpr std::string_view kStart =
+        R"sh(cd "$(printf '%b' "$1")" && exec "$(printf '%b' "$2")")sh";
+    // With arguments, each is turned back into its bytes in the place of its escaped form.
+    static constexpr std::string_view kStartWithArguments =
         R"sh(cd "$(printf '%b' "$1")" && p="$(printf '%b' "$2")" && shift 2 && )sh"
         R"sh(for a do set -- "$@" "$(printf '%b' "$a")"; shift; done && exec "$p" "$@")sh";
-    std::string line = "/bin/sh -c " + QuoteExecArgument(kStart) + " sh " +
-                       QuoteExecArgument(PrintfEscaped(entry.workingFolder)) + " " +
+    std::string line = "/bin/sh -c " +
+                       QuoteExecArgument(entry.arguments.empty() ? kStart : kStartWithArguments) +
+                       " sh " + QuoteExecArgument(PrintfEscaped(entry.workingFolder)) + " " +
                        QuoteExecArgument(PrintfEscaped(entry.target));
     for (const std::string& argument : entry.arguments)
         line += " " + QuoteExecArgument(PrintfEscaped(argument));
