@@ -8,8 +8,8 @@
 #  - across file systems (the package on a tmpfs the bench mounts, so it needs root), where
 #    each block goes through the copy buffer and is hashed there.
 # Then what the choice for kernel-copied blocks rests on: the same copy with no hash, with
-# each block read back from the source's range just copied, and with the whole target read
-# back once written.
+# each block read back from the source's range just copied, with each 256 KiB read back,
+# and with the whole target read back once written; wall time and the CPU time it used.
 # Prints the figures and the ratios (goal: after / before <= 1.05). BENCH_ROUNDS sets the
 # rounds, the best of which counts (default 3).
 #
@@ -22,6 +22,7 @@ trap 'echo "${BASH_SOURCE[0]}: line $LINENO failed" >&2' ERR
 before="$1/bench/setup/setup_install_driver"
 after="${2:-build/default}/bench/setup/setup_install_driver"
 readback="${2:-build/default}/bench/setup/setup_hash_readback"
+command -v /usr/bin/time >/dev/null || { echo "/usr/bin/time (GNU time) is missing" >&2; exit 1; }
 for program in "$before" "$after" "$readback"; do
   [ -x "$program" ] || { echo "build $program first" >&2; exit 1; }
 done
@@ -87,17 +88,19 @@ else
   echo "across file systems: skipped, mounting the package's tmpfs needs root"
 fi
 
-# The copy alone, on one file system, with each way of hashing the kernel's blocks.
-declare -A best=([none]=999999 [block]=999999 [whole]=999999)
+# The copy alone, on one file system, with each way of hashing the kernel's blocks: the best
+# wall time, and the CPU time (user + system) of that round.
+declare -A best=([none]=999999 [block]=999999 [chunk]=999999 [whole]=999999) cpu=()
 for round in $(seq 1 "$rounds"); do
-  for how in none block whole; do
+  for how in none block chunk whole; do
     rm -f "$work/out/big.bin"
-    t=$(quietly "$readback" "$work/src/big.bin" "$work/out/big.bin" "$how")
-    best[$how]=$(lower "${best[$how]}" "$t")
+    read -r t used < <(/usr/bin/time -f "%U %S" -o "$work/cpu" \
+      "$readback" "$work/src/big.bin" "$work/out/big.bin" "$how" 2>"$work/driver.err" |
+      tr '\n' ' '; awk '{ print $1 + $2 }' "$work/cpu")
+    if [ "$(echo "$t < ${best[$how]}" | bc -l)" = 1 ]; then best[$how]=$t; cpu[$how]=$used; fi
   done
 done
-echo "kernel copy of 1 GiB in 20 KiB blocks: no hash ${best[none]}s;" \
-  "each block read back from the source and hashed ${best[block]}s" \
-  "(x $(ratio "${best[block]}" "${best[none]}"));" \
-  "the whole target read back and hashed after ${best[whole]}s" \
-  "(x $(ratio "${best[whole]}" "${best[none]}"))"
+echo "kernel copy of 1 GiB in 20 KiB blocks, wall (CPU) seconds: no hash ${best[none]} (${cpu[none]});" \
+  "each block read back from the source and hashed ${best[block]} (${cpu[block]});" \
+  "each 256 KiB read back and hashed ${best[chunk]} (${cpu[chunk]});" \
+  "the whole target read back and hashed after ${best[whole]} (${cpu[whole]})"
