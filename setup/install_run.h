@@ -37,6 +37,10 @@ struct RunServices {
 // names a source still waiting, as its source or as its target, completes the batch
 // first, so it finds that source gone as if it had been deleted at once.
 //
+// Once the list is open, the run ends, however it ends, by saving what it made in the
+// product's install record (see SaveRunRecord) after its last batch of moves completed; a
+// record that cannot be saved fails the run.
+//
 // One install at a time changes a package folder or a destination: the run locks both
 // before it touches anything, and refuses when another run (in any process) holds either.
 RunOutcome RunInstall(InstallerState& state, InstallProgress& progress,
