@@ -55,27 +55,33 @@ stage() {
   cp "$work/src/big.bin" "$1/"
   sync
 }
+# Prints the run's wall time and the CPU time (user + system) it used. On a machine busy
+# with other work the wall time swings with the share of the processors the run gets; the
+# CPU time tells what the run itself costs.
 install_time() { # DRIVER PACKAGE-FOLDER
   local t
-  t=$(quietly "$1" "$2" "$work/out")
+  t=$(quietly /usr/bin/time -f "%U %S" -o "$work/cpu" "$1" "$2" "$work/out")
   cmp -s "$work/src/big.bin" "$work/out/big.bin" || { echo "the install lost bytes" >&2; exit 1; }
-  echo "$t"
+  echo "$t $(awk '{ print $1 + $2 }' "$work/cpu")"
 }
 
 compare() { # NAME PACKAGE-FOLDER
-  local name=$1 package=$2 old=999999 new=999999 round
+  local name=$1 package=$2 round who t cpu
+  local -A wall=([old]=999999 [new]=999999) used=([old]=999999 [new]=999999)
   for round in $(seq 1 "$rounds"); do
     # Each round in the other order, so that neither always follows the other's flush.
-    if [ $((round % 2)) = 1 ]; then
-      stage "$package"; old=$(lower "$old" "$(install_time "$before" "$package")")
-      stage "$package"; new=$(lower "$new" "$(install_time "$after" "$package")")
-    else
-      stage "$package"; new=$(lower "$new" "$(install_time "$after" "$package")")
-      stage "$package"; old=$(lower "$old" "$(install_time "$before" "$package")")
-    fi
+    for who in $([ $((round % 2)) = 1 ] && echo old new || echo new old); do
+      stage "$package"
+      read -r t cpu < <(install_time "$([ "$who" = old ] && echo "$before" || echo "$after")" \
+        "$package")
+      wall[$who]=$(lower "${wall[$who]}" "$t")
+      used[$who]=$(lower "${used[$who]}" "$cpu")
+    done
   done
-  echo "$name: install run of 1 GiB without the record ${old}s, with it ${new}s," \
-    "with / without = $(ratio "$new" "$old") (goal <= 1.05)"
+  echo "$name: install run of 1 GiB without the record ${wall[old]}s" \
+    "(CPU ${used[old]}s), with it ${wall[new]}s (CPU ${used[new]}s)," \
+    "with / without = $(ratio "${wall[new]}" "${wall[old]}") (goal <= 1.05)," \
+    "CPU added $(echo "${used[new]} - ${used[old]}" | bc -l)s"
 }
 
 compare "one file system" "$work/pkg"
