@@ -10,7 +10,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev libxxhash-dev
   xvfb openbox xdotool x11-apps x11-utils xauth imagemagick libxcb1-dev
   liblnk-utils attr desktop-file-utils libglib2.0-bin
-  iputils-ping fping iproute2 nftables tcpdump util-linux e2fsprogs strace
+  iputils-ping fping iproute2 nftables tcpdump util-linux e2fsprogs strace time bc
   clang-format fonts-liberation
   dpkg-dev lintian appstream man-db
 )

@@ -61,7 +61,7 @@ bool CheckFreeSpace(const InstallerState& state) {
     return false;
 }
 
-bool ConfirmCreateDir(const InstallerState& state, const std::string& folder,
+bool ConfirmCreateDir(InstallerState& state, const std::string& folder,
                       const std::function<void()>& refreshChooser) {
     if (plat::fs::SetCurrentDirectory(folder))
         return true;
@@ -71,7 +71,7 @@ bool ConfirmCreateDir(const InstallerState& state, const std::string& folder,
         return false;
     // A folder that could not be made is not reported here: copying into it fails with
     // its own message.
-    plat::fs::ForceDirectories(state.InstallDir);
+    plat::fs::ForceDirectories(state.InstallDir, state.FoldersMade);
     if (refreshChooser)
         refreshChooser();
     return true;

@@ -27,10 +27,10 @@ bool CheckDriveExists(const InstallerState& state);
 bool CheckFreeSpace(const InstallerState& state);
 
 // True when `folder` can be entered. Otherwise asks whether to create InstallDir: No gives
-// false; Yes creates it with every missing parent, runs `refreshChooser` (the destination
-// chooser re-reads its folder list), and gives true even when the creation failed, which
-// the copy will then report.
-bool ConfirmCreateDir(const InstallerState& state, const std::string& folder,
+// false; Yes creates it with every missing parent (adding each to FoldersMade), runs
+// `refreshChooser` (the destination chooser re-reads its folder list), and gives true even
+// when the creation failed, which the copy will then report.
+bool ConfirmCreateDir(InstallerState& state, const std::string& folder,
                       const std::function<void()>& refreshChooser);
 
 } // namespace setup

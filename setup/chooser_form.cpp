@@ -112,7 +112,7 @@ void TForm3::Button2Click() {
 // The drive, the space on it and the folder, in that order: the first check that fails
 // has shown its box, and no later one runs.
 bool TForm3::DestinationAccepted() {
-    const InstallerState& state = context_.state;
+    InstallerState& state = context_.state;
     return CheckDriveExists(state) && CheckFreeSpace(state) &&
            ConfirmCreateDir(state, plat::fs::ExtractFolderPart(state.InstallDir),
                             [this] { DirectoryListBox1->Update(); });

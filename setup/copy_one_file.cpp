@@ -4,11 +4,14 @@
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
 #include "platform/fs/binary_file.h"
+#include "platform/fs/content_hash.h"
 #include "platform/fs/error_codes.h"
 #include "platform/fs/exec_permission.h"
 #include "platform/fs/files.h"
 #include "platform/fs/path_lookup.h"
 
+#include <algorithm>
+#include <span>
 #include <utility>
 
 namespace setup {
@@ -16,11 +19,12 @@ namespace setup {
 namespace fs = plat::fs;
 
 // The two files of one copy, open from the start of the block loop to its end, and the
-// bytes that went from one to the other.
+// bytes that went from one to the other, with their hash.
 struct OpenFiles {
     fs::BinaryFile source;
     fs::BinaryFile target;
     uint64_t bytes = 0;
+    fs::ContentHasher hash;
 };
 
 namespace {
@@ -117,6 +121,7 @@ std::optional<fs::CopiedFile> FileCopier::CopyOneFile(const std::string& source,
     switch (end) {
     case CopyEnd::Complete:
         copied.bytes = files.bytes;
+        copied.hash = files.hash.Digest();
         return copied;
     case CopyEnd::Moved:
         copied.bytes = sourceSize;
@@ -125,6 +130,10 @@ std::optional<fs::CopiedFile> FileCopier::CopyOneFile(const std::string& source,
         return copied;
     case CopyEnd::Cancelled:
     case CopyEnd::WriteFailed:
+        // What was written stays in the target's place, for the record of what the run made.
+        copied.bytes = files.bytes;
+        copied.hash = files.hash.Digest();
+        cutShort_ = std::move(copied);
         break;
     }
     return std::nullopt;
@@ -166,6 +175,10 @@ bool FileCopier::MovedToNewName(OpenFiles& files, const NewName& name, const Sou
 void FileCopier::KeepSource() {
     if (auto last = std::exchange(lastMoved_, std::nullopt))
         CopyBack(*last);
+}
+
+std::optional<fs::CopiedFile> FileCopier::TakeCutShort() {
+    return std::exchange(cutShort_, std::nullopt);
 }
 
 // The source is opened for reading and writing with its attributes cleared, as Windows
@@ -296,6 +309,7 @@ FileCopier::BlockResult FileCopier::TransferBlock(OpenFiles& files, const std::s
     const fs::BlockCopy moved = files.target.CopyBlockFrom(files.source, buffer_);
     if (moved.readError != fs::ERROR_SUCCESS)
         throw plat::EInOutError(static_cast<int>(moved.readError));
+    HashBlock(files, moved);
     files.bytes += moved.count;
     if (moved.writeError != fs::ERROR_SUCCESS) {
         WarnWriteFailure(moved.writeError, target);
@@ -330,6 +344,30 @@ void FileCopier::CopyBack(const MovedByName& last) {
     files.target.CopyExecutePermissionFrom(files.source);
     if (uint32_t code = files.target.Close())
         WarnWriteFailure(code, last.target);
+}
+
+// Adds the block just copied to the file's hash. Bytes that went through the buffer are
+// hashed there; a block the kernel copied is read back from the source's range it copied,
+// which the page cache still holds, so no byte is read from the disk twice.
+void FileCopier::HashBlock(OpenFiles& files, const fs::BlockCopy& moved) {
+    if (moved.throughBuffer) {
+        files.hash.Add(std::span<const char>(buffer_.data(), moved.count));
+        return;
+    }
+    size_t hashed = 0;
+    while (hashed < moved.count) {
+        const size_t size = std::min(moved.count - hashed, buffer_.size());
+        const fs::IoResult got =
+            files.source.ReadAt(std::span<char>(buffer_.data(), size), files.bytes + hashed);
+        if (got.error != fs::ERROR_SUCCESS)
+            throw plat::EInOutError(static_cast<int>(got.error));
+        // A source cut short meanwhile leaves a hash that no longer matches, and so a file
+        // an uninstall keeps: the safe side.
+        if (got.count == 0)
+            return;
+        files.hash.Add(std::span<const char>(buffer_.data(), got.count));
+        hashed += got.count;
+    }
 }
 
 } // namespace setup

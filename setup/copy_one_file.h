@@ -15,7 +15,8 @@
 
 namespace plat::fs {
 class BinaryFile;
-}
+struct BlockCopy;
+} // namespace plat::fs
 
 namespace setup {
 
@@ -47,12 +48,17 @@ public:
     FileCopier(InstallerState& state, MessagePump pumpMessages);
 
     // Copies `source` to `target` (Windows paths) with the source's attributes. Gives the
-    // copy only when the source was read to its end and the target written whole and
-    // closed; every failure has been shown to the user, and those that stop the run set
-    // CopyAborted. A failed read of the source raises plat::EInOutError.
-    // A file moved by name reports its size as the bytes copied.
+    // copy, with the content hash of the bytes copied, only when the source was read to its
+    // end and the target written whole and closed; every failure has been shown to the user,
+    // and those that stop the run set CopyAborted. A failed read of the source raises
+    // plat::EInOutError. A file moved by name reports its size as the bytes copied, and no
+    // hash: no byte of it passed.
     std::optional<plat::fs::CopiedFile> CopyOneFile(const std::string& source,
                                                     const std::string& target);
+    // The target of the last copy that stopped after writing began (Cancel, a failed write),
+    // left with the blocks written so far: their size and hash, for the record of what the
+    // run made. Given once.
+    std::optional<plat::fs::CopiedFile> TakeCutShort();
 
     // The run keeps the source of the file CopyOneFile gave last (the shortcut step failed,
     // or the run was stopped, before its deletion step). A file moved by name then becomes a
@@ -99,6 +105,7 @@ private:
     BlockResult TransferBlock(OpenFiles& files, const std::string& target);
     void PumpMessages();
     void CopyBack(const MovedByName& moved);
+    void HashBlock(OpenFiles& files, const plat::fs::BlockCopy& moved);
 
     InstallerState& state_;
     MessagePump pumpMessages_;
@@ -108,6 +115,7 @@ private:
     std::optional<MovedByName> lastMoved_;
     // How new files come out in each target folder met so far, where that can be known.
     std::map<std::string, std::optional<plat::fs::NewFileShape>> newFileShapes_;
+    std::optional<plat::fs::CopiedFile> cutShort_;
 };
 
 } // namespace setup

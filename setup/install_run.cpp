@@ -1,5 +1,6 @@
 #include "setup/install_run.h"
 
+#include "platform/base/shown_text.h"
 #include "platform/base/text.h"
 #include "platform/forms/dialogs.h"
 #include "platform/fs/drives.h"
@@ -7,6 +8,9 @@
 #include "platform/fs/folder_locks.h"
 #include "platform/fs/win_path.h"
 #include "setup/list_file.h"
+#include "setup/record/install_recorder.h"
+#include "setup/record/product_lock.h"
+#include "setup/run_record.h"
 #include "setup/start_menu.h"
 
 namespace setup {
@@ -32,8 +36,9 @@ private:
 
 class InstallRun {
 public:
-    InstallRun(InstallerState& state, InstallProgress& progress, const RunServices& services)
-        : state_(state), progress_(progress), copier_(state, services.pumpMessages),
+    InstallRun(InstallerState& state, InstallProgress& progress, const RunServices& services,
+               plat::fs::FolderLocks& locks)
+        : state_(state), progress_(progress), locks_(locks), copier_(state, services.pumpMessages),
           moves_(services.moveBatch, *services.moveSteps) {}
 
     RunOutcome Run() {
@@ -43,16 +48,43 @@ public:
             Warn(kListReadError);
             return RunOutcome::ListMissing;
         }
-        state_.ProductName = reader.ReadHead().ProductName;
-        progress_.SetRange(ProgressMaximum(reader.ReadCount()), 1);
-        while (!reader.AtEnd() && !state_.CopyAborted)
-            HandleLine(reader.ReadEntry());
-        Flushed(moves_.Finish());
+        try {
+            state_.ProductName = reader.ReadHead().ProductName;
+            if (!LockProductRecord())
+                return RunOutcome::Busy;
+            progress_.SetRange(ProgressMaximum(reader.ReadCount()), 1);
+            while (!reader.AtEnd() && !state_.CopyAborted)
+                HandleLine(reader.ReadEntry());
+        } catch (...) {
+            // What the run made before the error must still be found by the uninstall.
+            FinishRun();
+            throw;
+        }
+        FinishRun();
         reader.Close();
         return RunOutcome::Finished;
     }
 
 private:
+    // The product's installed files and record are changed by one run at a time: an uninstall
+    // of the product refuses while this install runs, and this install while one runs. False
+    // once the refusal has been shown. A folder that cannot be made or locked leaves the run
+    // as it would be without the lock; saving the record then tells what is wrong.
+    bool LockProductRecord() {
+        const std::string product = plat::ShownAsUtf8(state_.ProductName);
+        if (record::LockProduct(locks_, product) != plat::fs::ERROR_SHARING_VIOLATION)
+            return true;
+        Warn(kAnotherInstallRunning + record::ProductLockFolder(product));
+        return false;
+    }
+
+    // The last batch of moves completed, then the record saved: both before the run reports
+    // its outcome.
+    void FinishRun() {
+        Flushed(moves_.Finish());
+        SaveRunRecord(state_, recorder_);
+    }
+
     void HandleLine(const EntryLine& line) {
         if (line.readError) {
             Warn(kListReadError);
@@ -78,8 +110,13 @@ private:
         if (moves_.Awaits(source) || moves_.Awaits(target))
             Flushed(moves_.Complete());
         auto copied = copier_.CopyOneFile(source, target);
-        if (copied)
+        if (copied) {
             progress_.FileInstalled(target);
+            recorder_.FileInstalled(*copied, ScopeOf(entry));
+        } else if (auto cutShort = copier_.TakeCutShort()) {
+            // Not installed, but made: the uninstall may take it while it is as left here.
+            recorder_.FileInstalled(*cutShort, ScopeOf(entry));
+        }
         progress_.StepIt();
         try {
             ShortcutStep(entry,
@@ -100,8 +137,21 @@ private:
     // only a file that this run put there.
     void ShortcutStep(const ListEntry& entry, bool installedThere) {
         if (entry.ShortcutFlag == "1")
-            CreateShortcut(state_, progress_, entry.TargetName,
-                           installedThere ? MenuEntry::Written : MenuEntry::Omitted);
+            Record(CreateShortcut(state_, progress_, entry.TargetName,
+                                  installedThere ? MenuEntry::Written : MenuEntry::Omitted));
+    }
+
+    void Record(const ShortcutFiles& written) {
+        if (!written.shortcut.empty())
+            recorder_.ShortcutWritten(written.shortcut);
+        if (!written.menuEntry.empty())
+            recorder_.MenuEntryWritten(written.menuEntry);
+    }
+
+    // The system folder's files are shared with other products.
+    static record::FileScope ScopeOf(const ListEntry& entry) {
+        return entry.FolderSpec.starts_with('2') ? record::FileScope::Shared
+                                                 : record::FileScope::Own;
     }
 
     // A flush that failed is a write that failed: the copies of its batch may not be on the
@@ -117,10 +167,12 @@ private:
 
     InstallerState& state_;
     InstallProgress& progress_;
+    plat::fs::FolderLocks& locks_;
     FileCopier copier_;
     // Also finishes the moves when an error ends the run, which has been reported then; a
     // flush that fails there still keeps its sources.
     plat::fs::DurableMoves moves_;
+    record::InstallRecorder recorder_;
 };
 
 // Takes the locks of the package folder and the destination; false once the refusal has been
@@ -148,7 +200,7 @@ RunOutcome RunInstall(InstallerState& state, InstallProgress& progress,
     plat::fs::FolderLocks locks;
     if (!LockFolders(locks, state))
         return RunOutcome::Busy;
-    InstallRun run(state, progress, services);
+    InstallRun run(state, progress, services, locks);
     return run.Run();
 }
 

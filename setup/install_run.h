@@ -11,8 +11,9 @@ namespace setup {
 enum class RunOutcome {
     Finished,    // the entries were worked through; CopyAborted tells success from failure
     ListMissing, // Setup.lst could not be opened: the warning has been shown
-    Busy,        // another install holds the package folder or the destination: the
-                 // warning has been shown, and nothing was touched
+    Busy,        // another install holds the package folder or the destination, or another
+                 // install or an uninstall holds the product: the warning has been shown,
+                 // and nothing was touched
 };
 
 // Refuses a run while another holds one of its folders; followed by the folder's name.
@@ -45,8 +46,14 @@ struct RunServices {
 // copies such a source (it has another name) and replaces such a target by a file of its
 // own, and so parts them.
 //
+// Once the list is open, the run ends, however it ends, by saving what it made in the
+// product's install record (see SaveRunRecord) after its last batch of moves completed; a
+// record that cannot be saved fails the run.
+//
 // One install at a time changes a package folder or a destination: the run locks both
 // before it touches anything, and refuses when another run (in any process) holds either.
+// Once it has read the product's name, it locks the product as well (see LockProduct), which
+// every install and uninstall of that product does.
 RunOutcome RunInstall(InstallerState& state, InstallProgress& progress,
                       const RunServices& services = {});
 

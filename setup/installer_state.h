@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace setup {
 
@@ -16,6 +17,9 @@ struct InstallerState {
     int32_t DriveNumber = 0;  // upper-cased DriveLetter minus 64; 0 is the current drive
     int PageIndex = 0;        // wizard page, 0 to 4
     bool CopyAborted = false; // the install run must stop
+    // The folders this setup made (the destination's missing levels, the Start Menu
+    // folder's), as host paths in the order made: the install's record lists them.
+    std::vector<std::string> FoldersMade;
 };
 
 // Sets DriveLetter to the first character of `destination` and DriveNumber from it. An

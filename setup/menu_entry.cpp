@@ -57,17 +57,22 @@ std::optional<plat::DesktopEntry> EntryFor(const InstallerState& state, const st
 
 } // namespace
 
-void CreateMenuEntry(const InstallerState& state, const std::string& fileName) {
+std::string CreateMenuEntry(const InstallerState& state, const std::string& fileName) {
     const std::filesystem::path file =
         plat::ApplicationsFolder() /
         plat::DesktopEntryFileName(kMakerGroup, state.ProductName, fileName);
     uint32_t error = 0;
     if (const auto entry = EntryFor(state, fileName, error))
         error = fs::WinErrorFromErrno(plat::SaveDesktopEntry(*entry, file).value());
-    if (error != fs::ERROR_SUCCESS)
-        plat::MessageDlg("Error (" + std::to_string(error) +
-                             ") Could Not Create Menu Entry: " + file.string(),
-                         plat::MsgDlgType::Warning, plat::MsgDlgButtons::Ok);
+    if (error == fs::ERROR_SUCCESS)
+        return file.string();
+    WarnMenuEntryFailure(error, file.string());
+    return {};
+}
+
+void WarnMenuEntryFailure(uint32_t error, const std::string& file) {
+    plat::MessageDlg("Error (" + std::to_string(error) + ") Could Not Create Menu Entry: " + file,
+                     plat::MsgDlgType::Warning, plat::MsgDlgButtons::Ok);
 }
 
 } // namespace setup

@@ -30,11 +30,17 @@ std::string CreateStartMenuFolder(InstallerState& state, InstallProgress& progre
 // the user as something to start.
 enum class MenuEntry { Written, Omitted };
 
+// The files a shortcut step wrote, as host paths; empty for one it did not write.
+struct ShortcutFiles {
+    std::string shortcut;
+    std::string menuEntry;
+};
+
 // Writes the shortcut `fileName`.lnk in the Start Menu folder, pointing at InstallDir +
 // `fileName` with InstallDir's folder as working folder, replacing an older one. A
 // shortcut that cannot be written is not reported. The desktop's menu gets the same
-// entry (see CreateMenuEntry) when `menuEntry` says so.
-void CreateShortcut(InstallerState& state, InstallProgress& progress, const std::string& fileName,
-                    MenuEntry menuEntry = MenuEntry::Written);
+// entry (see CreateMenuEntry) when `menuEntry` says so. Gives what it wrote.
+ShortcutFiles CreateShortcut(InstallerState& state, InstallProgress& progress,
+                             const std::string& fileName, MenuEntry menuEntry = MenuEntry::Written);
 
 } // namespace setup

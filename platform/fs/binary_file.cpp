@@ -210,6 +210,15 @@ IoResult BinaryFile::Read(std::span<char> buffer) {
     return {got.Value(), ERROR_SUCCESS};
 }
 
+IoResult BinaryFile::ReadAt(std::span<char> buffer, uint64_t offset) {
+    if (fd_ < 0)
+        return {0, ERROR_INVALID_HANDLE};
+    auto got = sys::ReadAt(fd_, buffer.data(), buffer.size(), static_cast<off_t>(offset));
+    if (!got.Ok())
+        return {0, WinErrorFromErrno(got.Errno(), IoStep::Read)};
+    return {got.Value(), ERROR_SUCCESS};
+}
+
 IoResult BinaryFile::Write(std::span<const char> data) {
     if (fd_ < 0)
         return {0, ERROR_INVALID_HANDLE};
@@ -259,7 +268,7 @@ BlockCopy BinaryFile::CopyThrough(BinaryFile& source, std::span<char> buffer) {
     IoResult put = Write(std::span<const char>(buffer.data(), got.count));
     if (put.error == ERROR_SUCCESS && put.count < got.count)
         put.error = ERROR_WRITE_FAULT;
-    return {put.count, ERROR_SUCCESS, put.error};
+    return {put.count, ERROR_SUCCESS, put.error, true};
 }
 
 uint32_t BinaryFile::Close() {

@@ -27,6 +27,7 @@ struct BlockCopy {
     size_t count = 0;
     uint32_t readError = 0;
     uint32_t writeError = 0;
+    bool throughBuffer = false; // the bytes went through the buffer, which still holds them
 };
 
 // A file opened for unformatted reading and writing. Closed when the object goes.
@@ -90,6 +91,8 @@ public:
 
     // Reads up to `buffer.size()` bytes; a count of 0 with no error is the end of the file.
     IoResult Read(std::span<char> buffer);
+    // The same from `offset`, leaving the file's position where it is.
+    IoResult ReadAt(std::span<char> buffer, uint64_t offset);
     // Writes all of `data` unless the device refuses: a count below the size comes with
     // the error that stopped it (112 for a full disk).
     IoResult Write(std::span<const char> data);

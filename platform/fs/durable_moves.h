@@ -17,8 +17,9 @@ struct CopiedFile {
                              // one that could only be read
     std::string targetHost;  // the file that was written, or the source's new name
     uint64_t bytes = 0;
-    bool linked = false; // moved by name: the target is the source's own file, and the
-                         // deletion removes the source's name, its last but one
+    bool linked = false;   // moved by name: the target is the source's own file, and the
+                           // deletion removes the source's name, its last but one
+    std::string hash = {}; // the content hash of the bytes copied (see ContentHasher)
 };
 
 // The outcome of a flush: 0, or the Windows code of its failure and the host folder whose

@@ -56,28 +56,43 @@ std::optional<Existing> Find(std::string_view winPath) {
 
 } // namespace
 
-bool CreateDirectory(std::string_view winPath) {
-    auto host = HostOf(winPath);
-    if (!host)
+bool CreateDirectory(std::string_view winPath, std::string& host) {
+    auto found = HostOf(winPath);
+    if (!found)
         return false;
-    auto made = sys::Mkdir(*host, 0777);
+    auto made = sys::Mkdir(*found, 0777);
     if (!made.Ok())
-        return Fail(ErrorForPath(made.Errno(), *host));
+        return Fail(ErrorForPath(made.Errno(), *found));
+    host = std::move(*found);
     return true;
 }
 
-bool ForceDirectories(std::string_view winPath) {
+bool CreateDirectory(std::string_view winPath) {
+    std::string host;
+    return CreateDirectory(winPath, host);
+}
+
+bool ForceDirectories(std::string_view winPath, std::vector<std::string>& made) {
     ParsedWinPath parsed = ParseWinPath(winPath);
     std::string path = parsed.drive ? std::string{parsed.drive, ':'} : std::string();
     if (parsed.rooted)
         path += "\\";
     for (const auto& component : parsed.components) {
         path += component;
-        if (!DirectoryExists(path) && !CreateDirectory(path))
-            return false;
+        if (!DirectoryExists(path)) {
+            std::string host;
+            if (!CreateDirectory(path, host))
+                return false;
+            made.push_back(std::move(host));
+        }
         path += "\\";
     }
     return true;
+}
+
+bool ForceDirectories(std::string_view winPath) {
+    std::vector<std::string> made;
+    return ForceDirectories(winPath, made);
 }
 
 bool DirectoryExists(std::string_view winPath) {

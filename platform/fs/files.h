@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 // Folder and file operations on Windows paths. Each failure returns false (or
 // INVALID_FILE_ATTRIBUTES) and leaves the Windows error code in GetLastError().
@@ -15,11 +17,15 @@ inline constexpr uint32_t FILE_ATTRIBUTE_ARCHIVE = 0x20;
 inline constexpr uint32_t FILE_ATTRIBUTE_NORMAL = 0x80;
 inline constexpr uint32_t INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
 
-// Makes one folder; its parent must exist. An existing folder fails with 183.
+// Makes one folder; its parent must exist. An existing folder fails with 183. The second
+// form also gives the host path of the folder made.
 bool CreateDirectory(std::string_view winPath);
+bool CreateDirectory(std::string_view winPath, std::string& host);
 // Makes a folder with every missing folder above it, parents first. A trailing backslash
-// is ignored; folders that exist (and drive roots) are left alone.
+// is ignored; folders that exist (and drive roots) are left alone. The second form adds
+// the host path of each folder it made to `made`, in the order made.
 bool ForceDirectories(std::string_view winPath);
+bool ForceDirectories(std::string_view winPath, std::vector<std::string>& made);
 bool DirectoryExists(std::string_view winPath);
 bool FileExists(std::string_view winPath);
 bool DeleteFile(std::string_view winPath);

@@ -117,6 +117,16 @@ uint32_t WholeFileReplacement::Write(std::string_view bytes) {
     return buffer_.size() >= kBufferSize ? WriteOut() : ERROR_SUCCESS;
 }
 
+uint32_t WholeFileReplacement::SetMode(mode_t mode) {
+    if (error_ != ERROR_SUCCESS)
+        return error_;
+    if (fd_ < 0)
+        return ERROR_INVALID_HANDLE;
+    if (auto moded = sys::Fchmod(fd_, mode); !moded.Ok())
+        return Fail(WinErrorFromErrno(moded.Errno()));
+    return ERROR_SUCCESS;
+}
+
 uint32_t WholeFileReplacement::WriteOut() {
     for (size_t written = 0; written < buffer_.size();) {
         auto put = sys::Write(fd_, buffer_.data() + written, buffer_.size() - written);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 namespace plat::fs {
 
@@ -26,6 +27,8 @@ public:
     // this user may write, or not exist; anything else is refused with 5, access denied.
     uint32_t Open(const std::string& host);
     uint32_t Write(std::string_view bytes);
+    // Gives the new file the permissions `mode` in place of the old one's.
+    uint32_t SetMode(mode_t mode);
     // Puts the new file in the old one's place. A failure to flush the folder after the
     // rename is reported too: the new content is in place but may not survive a crash.
     uint32_t Commit();

@@ -67,17 +67,26 @@ std::string PrintfEscaped(std::string_view path) {
     return escaped;
 }
 
-// The command that starts `target` in `folder`. GLib looks up the first word of the line
-// as it is written, before "%%" becomes "%", so a program whose path holds a percent sign
-// could never start if it came first; and the desktop file is UTF-8, which a path in
-// another code page is not. So the first word is the shell, which enters the folder and
-// starts the program from the two paths it is given in printf's escapes.
-std::string ExecLine(std::string_view target, std::string_view folder) {
+// The command that starts `target` in `folder` with `arguments`. GLib looks up the first
+// word of the line as it is written, before "%%" becomes "%", so a program whose path holds
+// a percent sign could never start if it came first; and the desktop file is UTF-8, which
+// a path in another code page is not. So the first word is the shell, which enters the
+// folder and starts the program, each path and argument given to it in printf's escapes:
+// they stay data, never read as code, whatever bytes they hold.
+std::string ExecLine(const DesktopEntry& entry) {
     static constexpr std::string_view kStart =
         R"sh(cd "$(printf '%b' "$1")" && exec "$(printf '%b' "$2")")sh";
-    return "/bin/sh -c " + QuoteExecArgument(kStart) + " sh " +
-           QuoteExecArgument(PrintfEscaped(folder)) + " " +
-           QuoteExecArgument(PrintfEscaped(target));
+    // With arguments, each is turned back into its bytes in the place of its escaped form.
+    static constexpr std::string_view kStartWithArguments =
+        R"sh(cd "$(printf '%b' "$1")" && p="$(printf '%b' "$2")" && shift 2 && )sh"
+        R"sh(for a do set -- "$@" "$(printf '%b' "$a")"; shift; done && exec "$p" "$@")sh";
+    std::string line = "/bin/sh -c " +
+                       QuoteExecArgument(entry.arguments.empty() ? kStart : kStartWithArguments) +
+                       " sh " + QuoteExecArgument(PrintfEscaped(entry.workingFolder)) + " " +
+                       QuoteExecArgument(PrintfEscaped(entry.target));
+    for (const std::string& argument : entry.arguments)
+        line += " " + QuoteExecArgument(PrintfEscaped(argument));
+    return line;
 }
 
 bool IsUnreservedInUrl(char c) {
@@ -132,13 +141,15 @@ DesktopEntryText EncodeDesktopEntry(const DesktopEntry& entry) {
     for (const std::string* value : {&entry.name, &entry.target, &entry.workingFolder, &entry.icon})
         if (HasControlCharacter(*value))
             return {std::make_error_code(std::errc::invalid_argument), {}};
+    if (std::any_of(entry.arguments.begin(), entry.arguments.end(), HasControlCharacter))
+        return {std::make_error_code(std::errc::invalid_argument), {}};
     const bool application = entry.kind == DesktopEntry::Kind::Application;
     std::string text = "[Desktop Entry]\n";
     text += Line("Type", application ? "Application" : "Link");
     text += Line("Version", "1.4");
     text += Line("Name", EscapeValue(ShownAsUtf8(entry.name)));
     if (application) {
-        text += Line("Exec", EscapeValue(ExecLine(entry.target, entry.workingFolder)));
+        text += Line("Exec", EscapeValue(ExecLine(entry)));
         text += Line("Terminal", "false");
     } else {
         text += Line("URL", FileUrl(entry.target));
@@ -154,6 +165,10 @@ std::string DesktopEntryFileName(std::string_view maker, std::string_view produc
                                  std::string_view target) {
     return FileNamePart(maker) + "-" + FileNamePart(product) + "-" + FileNamePart(target) +
            ".desktop";
+}
+
+std::string UninstallEntryFileName(std::string_view maker, std::string_view product) {
+    return FileNamePart(maker) + "-" + FileNamePart(product) + "--uninstall.desktop";
 }
 
 std::filesystem::path ApplicationsFolder() {

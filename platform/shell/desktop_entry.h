@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace plat {
 
@@ -17,8 +18,9 @@ struct DesktopEntry {
     Kind kind = Kind::Application;
     std::string name; // the menu's text
     std::string target;
-    std::string workingFolder; // where an application starts
-    std::string icon;          // an icon file, or empty for none
+    std::string workingFolder;               // where an application starts
+    std::string icon;                        // an icon file, or empty for none
+    std::vector<std::string> arguments = {}; // given to an application after its path
 };
 
 // Application for a regular file that may be executed, Link for anything else: a
@@ -42,6 +44,11 @@ DesktopEntryText EncodeDesktopEntry(const DesktopEntry& entry);
 // install replaces.
 std::string DesktopEntryFileName(std::string_view maker, std::string_view product,
                                  std::string_view target);
+
+// The file name for the entry that uninstalls `maker`'s product `product`:
+// "maker-product--uninstall.desktop", its parts written as above. No entry of a target has
+// it, since a part never holds a "-" of its own.
+std::string UninstallEntryFileName(std::string_view maker, std::string_view product);
 
 // Where the user's menu entries live: "applications" in the user's data folder.
 std::filesystem::path ApplicationsFolder();

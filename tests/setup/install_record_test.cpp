@@ -45,9 +45,7 @@ TEST(InstallRecordText, AnyNameComesBackAsItWas) {
         "tab\there",
         "caf\xc3\xa9",
         "caf\xe9",
-        // Split so that the hex escape ends at 7f; one name, not two.
-        ("del\x7f"
-         "byte"),
+        "del\x7f\x62yte",
         "%",
         "-dash",
     };

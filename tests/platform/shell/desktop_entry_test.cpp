@@ -90,6 +90,42 @@ TEST_F(DesktopEntryTest, EveryProgramPathStartsInItsFolderWithGio) {
     }
 }
 
+// Arguments reach the program as the bytes they were, never read as code: an uninstall entry
+// passes a product's name this way.
+TEST_F(DesktopEntryTest, ArgumentsReachTheProgramByteForByteWithGio) {
+    const fs::path report = root / "report";
+    const fs::path folder = root / "Café 50%";
+    fs::create_directories(folder);
+    const fs::path program = folder / "setup";
+    testing_support::WriteFile(program, "#!/bin/sh\nprintf '%s|' \"$PWD\" \"$#\" \"$@\" > '" +
+                                            report.string() + "'\necho >> '" + report.string() +
+                                            "'\n");
+    fs::permissions(program, fs::perms::owner_all);
+    const std::vector<std::string> arguments = {
+        "--uninstall",
+        "Café $(touch pwned) `touch pwned` ${HOME} \"q\" 'a' 50% %f %% it's;&|<>~*?#!\\ \\0351",
+        "Caf\xE9 \x80",
+        "",
+        " lead and trail ",
+        "-dash",
+    };
+    DesktopEntry entry{DesktopEntry::Kind::Application, "Uninstall Café", program.string(),
+                       folder.string(), ""};
+    entry.arguments = arguments;
+    const fs::path file = Applications() / "dravo-caf_c3_a9--uninstall.desktop";
+
+    SaveAndValidate(entry, file);
+
+    if (!testing_support::GioInstalled())
+        GTEST_SKIP() << "gio (libglib2.0-bin) is not installed";
+    ASSERT_EQ(testing_support::LaunchWithGio(file), 0);
+    std::string expected = folder.string() + "|" + std::to_string(arguments.size()) + "|";
+    for (const auto& argument : arguments)
+        expected += argument + "|";
+    EXPECT_EQ(testing_support::AwaitLines(report), expected + "\n");
+    EXPECT_FALSE(fs::exists(folder / "pwned"));
+}
+
 // The menu shows the name as the installer shows it; the paths keep their bytes.
 TEST_F(DesktopEntryTest, Windows1252NamesAreShownAsTheyAreInTheWizard) {
     const fs::path file = Applications() / "dravo-caf_e9-x.desktop";
@@ -220,6 +256,17 @@ TEST(DesktopEntryFileName, SameNamesIgnoringCaseShareAFileAndOthersDoNot) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fileName);
         EXPECT_EQ(plat::DesktopEntryFileName(c.maker, c.product, c.target), c.fileName);
+    }
+}
+
+// No file of the product, whatever its name, takes the name of its uninstall entry.
+TEST(DesktopEntryFileName, TheUninstallEntryHasANameNoTargetGives) {
+    EXPECT_EQ(plat::UninstallEntryFileName("Dravo", "My Tool"),
+              "dravo-my_20tool--uninstall.desktop");
+    for (const char* target : {"", "-uninstall", "uninstall", "-", "--uninstall.desktop"}) {
+        SCOPED_TRACE(target);
+        EXPECT_NE(plat::DesktopEntryFileName("Dravo", "My Tool", target),
+                  plat::UninstallEntryFileName("Dravo", "My Tool"));
     }
 }
 

@@ -1,5 +1,6 @@
 // The real setup program installing with no display at all, run as a child process the
 // way a script runs it.
+#include "setup/record/record_store.h"
 #include "tests/platform/shell/desktop_file_tools.h"
 #include "tests/setup/chooser/setup_process.h"
 #include "tests/setup/ui/installer_fixture.h"
@@ -31,6 +32,27 @@ TEST_F(UnattendedProgramTest, HelpPrintsTheUsage) {
               std::string::npos)
         << result.out;
     EXPECT_EQ(result.errors, "");
+}
+
+// The install leaves the product's own copy of setup, which the uninstall entry runs: the
+// whole program, still able to run once the package folder is thrown away.
+TEST_F(UnattendedProgramTest, TheInstallLeavesAWholeCopyOfSetupThatRunsWithoutThePackage) {
+    WriteList("1", {"readme.txt,Read Me.txt,1,0"});
+    WritePackageFile("readme.txt", "text");
+
+    const ProcessResult installed = RunSetup({QStringLiteral("--unattended")});
+
+    ASSERT_EQ(installed.exitCode, 0) << installed.errors;
+    const setup::record::LoadedRecord loaded = setup::record::LoadRecord("Tool");
+    ASSERT_TRUE(loaded.record) << loaded.problem;
+    const std::string copy = loaded.record->uninstaller;
+    EXPECT_EQ(copy, setup::record::UninstallerFile("Tool"));
+    EXPECT_EQ(testing_support::ReadFile(copy), testing_support::ReadFile(SETUP_PROGRAM));
+    stdfs::remove_all(package);
+    const ProcessResult help = RunProcess(copy, {QStringLiteral("--help")},
+                                          HeadlessEnvironment(cDrive, package, root / "data"));
+    EXPECT_EQ(help.exitCode, 0) << help.errors;
+    EXPECT_TRUE(help.out.starts_with("Usage: setup")) << help.out;
 }
 
 TEST_F(UnattendedProgramTest, ABadCommandLineEndsWithStatus2AndTheUsage) {

@@ -1,5 +1,6 @@
 #include "platform/base/exception.h"
 #include "platform/fs/binary_file.h"
+#include "platform/fs/content_hash.h"
 #include "platform/fs/files.h"
 #include "setup/copy_one_file.h"
 #include "tests/platform/fs/fault_makers.h"
@@ -31,6 +32,13 @@ void CancellingPump() {
     cancelTarget->CopyAborted = true;
 }
 
+// The content hash of `bytes`, taken in one piece.
+std::string HashOf(const std::string& bytes) {
+    fs::ContentHasher hasher;
+    hasher.Add(bytes);
+    return hasher.Digest();
+}
+
 std::string Bytes(size_t count) {
     std::string bytes(count, '\0');
     for (size_t i = 0; i < count; ++i)
@@ -54,7 +62,8 @@ protected:
     }
 
     // Copies sources of sizes around the block size to `target`, whose host file is `host`:
-    // one pump per block read, the empty read that ends the copy included.
+    // one pump per block read, the empty read that ends the copy included, and the copy's
+    // hash that of the bytes, however they were moved.
     void ExpectEveryBlockWithOnePumpEach(const std::string& target,
                                          const std::filesystem::path& host,
                                          uint32_t sourceAttributes = fs::FILE_ATTRIBUTE_NORMAL) {
@@ -69,7 +78,11 @@ protected:
             std::filesystem::remove(PackageFile("a.bin"));
             WritePackageFile("a.bin", Bytes(c.size));
             ASSERT_TRUE(fs::SetFileAttributes(R"(P:\a.bin)", sourceAttributes));
-            EXPECT_TRUE(Copy(R"(P:\a.bin)", target));
+            setup::FileCopier copier(state, CountingPump);
+            const auto copied = copier.CopyOneFile(R"(P:\a.bin)", target);
+            ASSERT_TRUE(copied);
+            EXPECT_EQ(copied->hash, HashOf(Bytes(c.size)));
+            EXPECT_EQ(copied->bytes, c.size);
             EXPECT_EQ(pumps, c.pumps);
             EXPECT_EQ(ContentOf(host), Bytes(c.size));
             EXPECT_TRUE(ContentOf(PackageFile("a.bin"))) << "only the run deletes sources";
@@ -180,9 +193,17 @@ TEST_F(CopyOneFileTest, CancelLetsOneMoreBlockThroughAndRestoresAttributes) {
     WritePackageFile("big.bin", Bytes(5 * 20480));
     ASSERT_TRUE(fs::SetFileAttributes(R"(P:\big.bin)", fs::FILE_ATTRIBUTE_READONLY));
 
-    EXPECT_FALSE(Copy(R"(P:\big.bin)", R"(C:\dest\big.bin)", CancellingPump));
+    setup::FileCopier copier(state, CancellingPump);
+
+    EXPECT_FALSE(copier.CopyOneFile(R"(P:\big.bin)", R"(C:\dest\big.bin)"));
     EXPECT_EQ(pumps, 1);
     EXPECT_EQ(ContentOf(OnC("dest/big.bin")), Bytes(20480));
+    const auto cutShort = copier.TakeCutShort();
+    ASSERT_TRUE(cutShort) << "the part written is told, for the record";
+    EXPECT_EQ(cutShort->targetHost, OnC("dest/big.bin").string());
+    EXPECT_EQ(cutShort->bytes, 20480u);
+    EXPECT_EQ(cutShort->hash, HashOf(Bytes(20480)));
+    EXPECT_FALSE(copier.TakeCutShort()) << "told once";
     EXPECT_EQ(fs::GetFileAttributes(R"(P:\big.bin)"), fs::FILE_ATTRIBUTE_READONLY);
     EXPECT_EQ(fs::GetFileAttributes(R"(C:\dest\big.bin)"), fs::FILE_ATTRIBUTE_READONLY);
 }
@@ -255,13 +276,19 @@ TEST_F(CopyOneFileTest, AFullDiskStopsTheCopyWithTheBlocksWrittenSoFar) {
                        R"(Error (112) Destination Full, Could Not Write: T:\big.bin)",
                        ModalResult::Ok);
 
-        EXPECT_FALSE(Copy(source, R"(T:\big.bin)"));
+        setup::FileCopier copier(state, CountingPump);
+
+        EXPECT_FALSE(copier.CopyOneFile(source, R"(T:\big.bin)"));
         EXPECT_TRUE(state.CopyAborted);
         auto partial = ContentOf(root / "t" / "big.bin");
         ASSERT_TRUE(partial);
         EXPECT_GT(partial->size(), 0u);
         EXPECT_LT(partial->size(), kSize);
         EXPECT_EQ(*partial, Bytes(partial->size()));
+        const auto cutShort = copier.TakeCutShort();
+        ASSERT_TRUE(cutShort);
+        EXPECT_EQ(cutShort->bytes, partial->size());
+        EXPECT_EQ(cutShort->hash, HashOf(*partial));
         std::filesystem::remove(root / "t" / "big.bin");
     }
 }
@@ -313,6 +340,7 @@ TEST_F(CopyOneFileTest, ASourceOnAReadOnlyMediumIsCopiedAndKept) {
 
     ASSERT_TRUE(copied);
     EXPECT_TRUE(copied->keepSource);
+    EXPECT_EQ(copied->hash, HashOf(Bytes(30000)));
     EXPECT_FALSE(state.CopyAborted);
     EXPECT_EQ(ContentOf(OnC("dest/a.bin")), Bytes(30000));
 }

@@ -1,5 +1,6 @@
 // The desktop's menu entries that an install writes beside its Start Menu shortcuts.
 #include "setup/progress_form.h"
+#include "setup/record/record_store.h"
 #include "setup/wizard_form.h"
 #include "tests/platform/shell/desktop_file_tools.h"
 #include "tests/setup/ui/installer_fixture.h"
@@ -58,6 +59,7 @@ protected:
 
     static constexpr const char* kProgramEntry = "dravo-tool-tool.exe.desktop";
     static constexpr const char* kReadmeEntry = "dravo-tool-read_20me.txt.desktop";
+    static constexpr const char* kUninstallEntry = "dravo-tool--uninstall.desktop";
 };
 
 // A program that writes how it was started (its path and working folder) into `report`.
@@ -72,8 +74,9 @@ TEST_F(MenuEntryTest, EachShortcutGetsAnEntryThatStartsOrOpensItsFile) {
     Install();
 
     ASSERT_EQ(Heading(), "Installation Complete!");
-    ASSERT_EQ(FilesIn(Applications()), (std::set<std::string>{kProgramEntry, kReadmeEntry}));
-    for (const char* name : {kProgramEntry, kReadmeEntry}) {
+    ASSERT_EQ(FilesIn(Applications()),
+              (std::set<std::string>{kProgramEntry, kReadmeEntry, kUninstallEntry}));
+    for (const char* name : {kProgramEntry, kReadmeEntry, kUninstallEntry}) {
         SCOPED_TRACE(name);
         auto validation = testing_support::ValidateDesktopFile(Applications() / name);
         if (!validation)
@@ -113,7 +116,8 @@ TEST_F(MenuEntryTest, InstallingAgainReplacesTheEntries) {
     Install();
 
     ASSERT_EQ(Heading(), "Installation Complete!");
-    EXPECT_EQ(FilesIn(Applications()), (std::set<std::string>{kProgramEntry, kReadmeEntry}));
+    EXPECT_EQ(FilesIn(Applications()),
+              (std::set<std::string>{kProgramEntry, kReadmeEntry, kUninstallEntry}));
     EXPECT_EQ(LineOf(Entry(kProgramEntry), "Name"), "Name=TOOL.EXE");
     EXPECT_EQ(LineOf(Entry(kProgramEntry), "Icon"), "");
 }
@@ -122,7 +126,7 @@ TEST_F(MenuEntryTest, AnEntryThatCannotBeWrittenIsOneWarningAndTheRunGoesOn) {
     WritePackage("#!/bin/sh\n");
     stdfs::create_directories(root / "data");
     testing_support::WriteFile(Applications(), "a file where the folder belongs");
-    for (const char* name : {kProgramEntry, kReadmeEntry})
+    for (const char* name : {kProgramEntry, kReadmeEntry, kUninstallEntry})
         dialogs.Expect(MsgDlgType::Warning,
                        "Error (3) Could Not Create Menu Entry: " + (Applications() / name).string(),
                        ModalResult::Ok);
@@ -149,7 +153,7 @@ TEST_F(MenuEntryTest, OnlyAFileInstalledWhereTheShortcutPointsGetsAnEntry) {
     Install();
 
     EXPECT_EQ(dialogs.Pending(), 0u);
-    EXPECT_EQ(FilesIn(Applications()), (std::set<std::string>{kReadmeEntry}));
+    EXPECT_EQ(FilesIn(Applications()), (std::set<std::string>{kReadmeEntry, kUninstallEntry}));
     const stdfs::path shortcuts = OnC("WINDOWS/Start Menu/Programs/Dravo/Tool");
     EXPECT_EQ(FilesIn(shortcuts),
               (std::set<std::string>{"Missing.exe.lnk", "Read Me.txt.lnk", "Tool.exe.lnk"}));
@@ -184,6 +188,45 @@ TEST_F(MenuEntryTest, AProductNamedInWindows1252GetsItsEntries) {
         EXPECT_EQ(testing_support::AwaitLines(report),
                   (folder / "Caf\xE9.exe").string() + "|" + folder.string() + "\n");
     }
+}
+
+// The uninstall entry runs the product's own copy of setup, in the product's record folder,
+// with --uninstall and the product's name as the record holds it, in UTF-8. Started as a
+// desktop's menu starts it, by a stand-in for that copy which tells how it was started.
+TEST_F(MenuEntryTest, TheUninstallEntryRunsTheProductsUninstallerWithItsName) {
+    const std::string product = "Caf\xE9 $(touch pwned) 50% it's";
+    const std::string shown = "Café $(touch pwned) 50% it's";
+    WritePackageFile("Setup.lst", product + "\r\nVersion 1\r\n1000\r\n1\r\nt.txt,t.txt,1,0\r\n");
+    WritePackageFile("t.txt", "t");
+    stdfs::create_directories(OnC("Program Files/Dravo/" + product));
+    StartSetup();
+    WalkToReadyPage();
+    ClickNext();
+    ASSERT_EQ(Heading(), "Installation Complete!");
+    const stdfs::path entry =
+        Applications() /
+        "dravo-caf_e9_20_24_28touch_20pwned_29_2050_25_20it_27s--uninstall.desktop";
+    ASSERT_TRUE(stdfs::is_regular_file(entry));
+    EXPECT_EQ(LineOf(Entry(entry.filename()), "Name"), "Name=Uninstall " + shown);
+    auto validation = testing_support::ValidateDesktopFile(entry);
+    if (!validation)
+        GTEST_SKIP() << "desktop-file-validate (desktop-file-utils) is not installed";
+    EXPECT_EQ(validation->exitCode, 0) << validation->output;
+    EXPECT_EQ(validation->output, "");
+    if (!testing_support::GioInstalled())
+        GTEST_SKIP() << "gio (libglib2.0-bin) is not installed";
+    const stdfs::path report = root / "report";
+    const stdfs::path uninstaller = setup::record::UninstallerFile(shown);
+    testing_support::WriteFile(uninstaller, "#!/bin/sh\nprintf '%s|' \"$0\" \"$PWD\" \"$@\" > '" +
+                                                report.string() + "'\necho >> '" + report.string() +
+                                                "'\n");
+
+    ASSERT_EQ(testing_support::LaunchWithGio(entry), 0);
+
+    EXPECT_EQ(testing_support::AwaitLines(report), uninstaller.string() + "|" +
+                                                       setup::record::ProductFolder(shown) +
+                                                       "|--uninstall|" + shown + "|\n");
+    EXPECT_FALSE(stdfs::exists(setup::record::ProductFolder(shown) + "/pwned"));
 }
 
 } // namespace

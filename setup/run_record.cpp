@@ -1,0 +1,70 @@
+#include "setup/run_record.h"
+
+#include "platform/base/shown_text.h"
+#include "platform/fs/drives.h"
+#include "platform/fs/error_codes.h"
+#include "platform/shell/desktop_entry.h"
+#include "setup/copy_one_file.h"
+#include "setup/menu_entry.h"
+#include "setup/record/record_merge.h"
+#include "setup/record/record_store.h"
+#include "setup/record/uninstaller_copy.h"
+#include "setup/start_menu.h"
+
+namespace setup {
+namespace {
+
+namespace fs = plat::fs;
+
+// A host path as the run names files in its warnings: in Windows form where it has one.
+std::string Shown(const std::string& host) {
+    return fs::HostToWinPath(host).value_or(host);
+}
+
+bool Written(InstallerState& state, uint32_t error, const std::string& host) {
+    if (error == fs::ERROR_SUCCESS)
+        return true;
+    WarnWriteFailure(error, Shown(host));
+    state.CopyAborted = true;
+    return false;
+}
+
+// The menu entry that runs the product's uninstaller: the product's name goes to it as an
+// argument, as data.
+plat::DesktopEntry UninstallEntry(const InstallerState& state, const record::InstallRecord& made) {
+    plat::DesktopEntry entry;
+    entry.kind = plat::DesktopEntry::Kind::Application;
+    entry.name = "Uninstall " + state.ProductName;
+    entry.target = made.uninstaller;
+    entry.workingFolder = record::ProductFolder(made.product);
+    entry.arguments = {"--uninstall", made.product};
+    return entry;
+}
+
+} // namespace
+
+void SaveRunRecord(InstallerState& state, const record::InstallRecorder& recorder) {
+    const std::string product = plat::ShownAsUtf8(state.ProductName);
+    const record::LoadedRecord earlier = record::LoadRecord(product);
+    record::InstallRecord made = recorder.Made(product, state.FoldersMade);
+    if (!earlier.record && made.folders.empty() && recorder.Empty()) {
+        // Nothing to undo: the product's folder of records, made to be locked, goes again
+        // when it is empty.
+        record::RemoveRecord(product);
+        return;
+    }
+    if (earlier.record)
+        made = record::MergeRecords(*earlier.record, made);
+    made.uninstaller = record::UninstallerFile(product);
+    made.uninstallEntry =
+        (plat::ApplicationsFolder() / plat::UninstallEntryFileName(kMakerGroup, state.ProductName))
+            .string();
+    if (!Written(state, record::SaveRecord(made), record::RecordFile(product)) ||
+        !Written(state, record::CopyRunningProgram(made.uninstaller), made.uninstaller))
+        return;
+    if (const std::error_code error =
+            plat::SaveDesktopEntry(UninstallEntry(state, made), made.uninstallEntry))
+        WarnMenuEntryFailure(fs::WinErrorFromErrno(error.value()), made.uninstallEntry);
+}
+
+} // namespace setup

@@ -1,0 +1,81 @@
+// What one install run collects for its record, on real files.
+#include "platform/fs/content_hash.h"
+#include "setup/record/install_recorder.h"
+#include "tests/support/temp_dir.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace stdfs = std::filesystem;
+using setup::record::FileScope;
+using setup::record::InstalledFile;
+using setup::record::InstallRecorder;
+using testing_support::WriteFile;
+
+std::string HashOf(const std::string& bytes) {
+    plat::fs::ContentHasher hasher;
+    hasher.Add(bytes);
+    return hasher.Digest();
+}
+
+class InstallRecorderTest : public ::testing::Test {
+protected:
+    std::string Path(const std::string& name) const { return (root / name).string(); }
+
+    plat::fs::CopiedFile Copied(const std::string& name, const std::string& bytes,
+                                const std::string& hash) const {
+        WriteFile(root / name, bytes);
+        plat::fs::CopiedFile copied;
+        copied.targetHost = Path(name);
+        copied.bytes = bytes.size();
+        copied.hash = hash;
+        return copied;
+    }
+
+    testing_support::TempDir root;
+    InstallRecorder recorder;
+};
+
+// A file installed twice by one run is listed once, where its last copy put it in order.
+TEST_F(InstallRecorderTest, AFileInstalledTwiceIsListedOnceWithItsLastCopy) {
+    recorder.FileInstalled(Copied("a", "a", HashOf("a")), FileScope::Own);
+    recorder.FileInstalled(Copied("lib", "lib", HashOf("lib")), FileScope::Shared);
+    recorder.FileInstalled(Copied("a", "a2", HashOf("a2")), FileScope::Own);
+
+    EXPECT_EQ(recorder.Made("Tool", {}).files,
+              (std::vector<InstalledFile>{{Path("lib"), 3, HashOf("lib"), true},
+                                          {Path("a"), 2, HashOf("a2"), false}}));
+}
+
+// A file whose bytes the copier never saw (one moved by rename) is hashed where it lies; one
+// that is no longer a regular file there is left out.
+TEST_F(InstallRecorderTest, AFileGivenWithoutItsHashIsHashedInItsPlace) {
+    recorder.FileInstalled(Copied("moved", "moved bytes", ""), FileScope::Own);
+    plat::fs::CopiedFile gone = Copied("gone", "x", "");
+    stdfs::remove(gone.targetHost);
+    recorder.FileInstalled(gone, FileScope::Own);
+    plat::fs::CopiedFile linked = Copied("linked", "x", "");
+    stdfs::remove(linked.targetHost);
+    stdfs::create_symlink(Path("moved"), linked.targetHost);
+    recorder.FileInstalled(linked, FileScope::Own);
+
+    EXPECT_EQ(recorder.Made("Tool", {}).files,
+              (std::vector<InstalledFile>{{Path("moved"), 11, HashOf("moved bytes"), false}}));
+}
+
+// Only folders that are still folders are listed, each once, in the order made.
+TEST_F(InstallRecorderTest, FoldersMadeAreListedWhileTheyAreFolders) {
+    stdfs::create_directories(root / "a/b");
+    stdfs::create_directory_symlink(root / "a", root / "link");
+
+    const auto made =
+        recorder.Made("Tool", {Path("a"), Path("a/b"), Path("gone"), Path("link"), Path("a/b")});
+
+    EXPECT_EQ(made.product, "Tool");
+    EXPECT_EQ(made.folders, (std::vector<std::string>{Path("a"), Path("a/b")}));
+    EXPECT_TRUE(recorder.Empty());
+}
+
+} // namespace
