@@ -115,7 +115,12 @@ ItemOutcome RemoveInstalledFile(const std::string& trusted, const std::string& p
     return Unlinked(folder, name, 0);
 }
 
-ItemOutcome RemoveWrittenFile(const std::string& trusted, const std::string& path) {
+namespace {
+
+// Removes the name `path` when it is still of the kind that was made there; anything else in
+// its place is kept, for the reason given.
+ItemOutcome RemoveMade(const std::string& trusted, const std::string& path, fs::EntryKind kind,
+                       KeptReason otherKind, int unlinkFlags) {
     ItemFolder item = OpenItemFolder(trusted, path);
     if (item.outcome)
         return *item.outcome;
@@ -125,24 +130,19 @@ ItemOutcome RemoveWrittenFile(const std::string& trusted, const std::string& pat
         return Failed(entry.errnum, fs::IoStep::Open);
     if (entry.kind == fs::EntryKind::Missing)
         return Gone();
-    if (entry.kind != fs::EntryKind::RegularFile)
-        return Kept(KeptReason::NotAFile);
-    return Unlinked(item.folder.Fd(), name, 0);
+    if (entry.kind != kind)
+        return Kept(otherKind);
+    return Unlinked(item.folder.Fd(), name, unlinkFlags);
+}
+
+} // namespace
+
+ItemOutcome RemoveWrittenFile(const std::string& trusted, const std::string& path) {
+    return RemoveMade(trusted, path, fs::EntryKind::RegularFile, KeptReason::NotAFile, 0);
 }
 
 ItemOutcome RemoveEmptyFolder(const std::string& trusted, const std::string& path) {
-    ItemFolder item = OpenItemFolder(trusted, path);
-    if (item.outcome)
-        return *item.outcome;
-    const std::string name = fs::LastName(path);
-    const fs::Entry entry = fs::LookAt(item.folder.Fd(), name);
-    if (entry.errnum != 0)
-        return Failed(entry.errnum, fs::IoStep::Open);
-    if (entry.kind == fs::EntryKind::Missing)
-        return Gone();
-    if (entry.kind != fs::EntryKind::Folder)
-        return Kept(KeptReason::NotAFolder);
-    return Unlinked(item.folder.Fd(), name, AT_REMOVEDIR);
+    return RemoveMade(trusted, path, fs::EntryKind::Folder, KeptReason::NotAFolder, AT_REMOVEDIR);
 }
 
 } // namespace setup::uninstall
