@@ -37,12 +37,6 @@ protected:
         QProcessEnvironment environment = x.Environment();
         environment.insert(QStringLiteral("XDG_DATA_HOME"),
                            QString::fromStdString((root / "data").string()));
-        // On a real X server Qt loads the D-Bus library, which keeps a buffer to the end; in
-        // a build with the leak checker that is not setup's leak.
-        const fs::path suppressions = root / "lsan.supp";
-        testing_support::WriteFile(suppressions, "leak:libdbus-1.so\n");
-        environment.insert(QStringLiteral("LSAN_OPTIONS"),
-                           QString::fromStdString("suppressions=" + suppressions.string()));
         setup.setProcessEnvironment(environment);
         // The uninstaller copy, as the uninstall menu entry starts it.
         fs::copy_file(SETUP_PROGRAM, tool.record.uninstaller, fs::copy_options::overwrite_existing);
@@ -51,13 +45,7 @@ protected:
         ASSERT_TRUE(setup.waitForStarted(60000)) << setup.errorString().toStdString();
     }
 
-    // The window named `title` has the keyboard and stands above every other window.
-    bool InFront(const std::string& title) {
-        const unsigned long active = x.ActiveWindow();
-        const auto stacking = x.Stacking();
-        return active != 0 && x.WindowName(active) == title && !stacking.empty() &&
-               stacking.back() == active;
-    }
+    bool InFront(const std::string& title) const { return x.WindowInFront(title) != 0; }
 
     std::string Said() { return setup.readAllStandardError().toStdString(); }
 

@@ -48,28 +48,17 @@ protected:
                                                   ";P=" + package.string() + ";Z=/"));
         environment.insert(QStringLiteral("XDG_DATA_HOME"),
                            QString::fromStdString((root / "data").string()));
-        // On a real X server Qt loads the D-Bus library, which keeps a buffer to the end; in
-        // a build with the leak checker that is not setup's leak.
-        const fs::path suppressions = root / "lsan.supp";
-        testing_support::WriteFile(suppressions, "leak:libdbus-1.so\n");
-        environment.insert(QStringLiteral("LSAN_OPTIONS"),
-                           QString::fromStdString("suppressions=" + suppressions.string()));
         setup.setProcessEnvironment(environment);
         setup.start(QString::fromStdString((package / "setup").string()), {});
         ASSERT_TRUE(setup.waitForStarted(60000)) << setup.errorString().toStdString();
     }
 
     // The window named `title` has the keyboard and stands above every other window.
-    bool InFront(const std::string& title, unsigned long* window = nullptr) {
-        const unsigned long active = x.ActiveWindow();
-        if (active == 0 || x.WindowName(active) != title)
-            return false;
-        const auto stacking = x.Stacking();
-        if (stacking.empty() || stacking.back() != active)
-            return false;
-        if (window)
-            *window = active;
-        return true;
+    bool InFront(const std::string& title, unsigned long* window = nullptr) const {
+        const unsigned long front = x.WindowInFront(title);
+        if (front != 0 && window)
+            *window = front;
+        return front != 0;
     }
 
     void Describe() {

@@ -46,6 +46,9 @@ bool WaitFor(const std::function<bool()>& ready) {
 }
 
 XSession::XSession() {
+    // On a real X server Qt loads the D-Bus library, which keeps a buffer to the end; in a
+    // build with the leak checker that is not the program's leak.
+    testing_support::WriteFile(folder_ / "lsan.supp", "leak:libdbus-1.so\n");
     for (const char* tool : {"Xvfb", "openbox", "xdotool", "xprop"})
         if (Find(tool).isEmpty()) {
             problem_ = std::string(tool) + " is not installed (xvfb, openbox, xdotool, x11-utils)";
@@ -113,7 +116,17 @@ QProcessEnvironment XSession::Environment() const {
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     environment.insert(QStringLiteral("DISPLAY"), display_);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("LSAN_OPTIONS"),
+                       QString::fromStdString("suppressions=" + (folder_ / "lsan.supp").string()));
     return environment;
+}
+
+unsigned long XSession::WindowInFront(const std::string& title) const {
+    const unsigned long active = ActiveWindow();
+    if (active == 0 || WindowName(active) != title)
+        return 0;
+    const auto stacking = Stacking();
+    return !stacking.empty() && stacking.back() == active ? active : 0;
 }
 
 std::optional<std::string> XSession::Tool(const char* program, const QStringList& arguments) const {

@@ -23,12 +23,16 @@ public:
 
     // Empty when the session runs; otherwise why it could not start.
     const std::string& Problem() const { return problem_; }
-    // The environment a program started on this display gets.
+    // The environment a program started on this display gets, with the leak checker told of
+    // the D-Bus library's buffer.
     QProcessEnvironment Environment() const;
 
     // The window that has the keyboard, as the window manager says; 0 when none.
     unsigned long ActiveWindow() const;
     std::string WindowName(unsigned long window) const;
+    // The window named `title` when it has the keyboard and stands above every other window;
+    // 0 otherwise.
+    unsigned long WindowInFront(const std::string& title) const;
     // The windows the manager looks after, from the bottom to the top.
     std::vector<unsigned long> Stacking() const;
     // The visible windows of exactly that title.
