@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace echo {
@@ -37,10 +38,56 @@ struct TICMP::Impl {
     int32_t TTL = 64;
     int32_t LastError = 0;
     bool AddressResolved = false;
+    EchoWaiter* Waiter = nullptr;
 
     void Acquire();
     void Release();
+    // One echo call with its last error, on this thread or on one of its own.
+    struct CallResult {
+        uint32_t replies = 0;
+        int lastError = 0;
+        bool givenUp = false;
+    };
+    CallResult Call(const std::string& request, std::vector<uint8_t>& replyBuffer) const;
+    CallResult CallServed(const std::string& request, std::vector<uint8_t>& replyBuffer);
 };
+
+TICMP::Impl::CallResult TICMP::Impl::Call(const std::string& request,
+                                          std::vector<uint8_t>& replyBuffer) const {
+    net::IP_OPTION_INFORMATION options{};
+    options.Ttl = static_cast<uint8_t>(TTL & 0xFF);
+    // A count above 65535 goes out as its low 16 bits; the buffer always holds at least
+    // that many bytes.
+    CallResult result;
+    result.replies =
+        IcmpSendEcho(IcmpHandle, TargetAddress, request.data(),
+                     static_cast<uint16_t>(request.size()), &options, replyBuffer.data(),
+                     static_cast<uint32_t>(replyBuffer.size()), static_cast<uint32_t>(Timeout));
+    result.lastError = net::GetLastError();
+    return result;
+}
+
+// The echo runs on a thread of its own while the waiter serves this one. An echo given up
+// is ended by closing its handle, which ends the wait of a real socket at once; a new
+// handle serves the next echo.
+TICMP::Impl::CallResult TICMP::Impl::CallServed(const std::string& request,
+                                                std::vector<uint8_t>& replyBuffer) {
+    CallResult result;
+    std::thread echo([&] {
+        result = Call(request, replyBuffer);
+        Waiter->EchoEnded();
+    });
+    const bool ended = Waiter->AwaitEcho();
+    if (!ended) {
+        IcmpCloseHandle(IcmpHandle);
+        Waiter->FinishEcho();
+    }
+    echo.join();
+    if (ended)
+        return result;
+    IcmpHandle = IcmpCreateFile();
+    return {0, net::ERROR_OPERATION_ABORTED, true};
+}
 
 void TICMP::Impl::Acquire() {
     if (net::WSAStartup(WinsockVersion11) != 0)
@@ -111,6 +158,9 @@ int32_t TICMP::TTL() const {
 void TICMP::SetTTL(int32_t ttl) {
     impl_->TTL = ttl;
 }
+void TICMP::SetWaiter(EchoWaiter* waiter) {
+    impl_->Waiter = waiter;
+}
 
 const ICMP_ECHO_REPLY& TICMP::Reply() const {
     return impl_->Reply;
@@ -163,15 +213,12 @@ int32_t TICMP::SendPing() {
     std::vector<uint8_t> replyBuffer(request.size() + sizeof(ICMP_ECHO_REPLY));
     if (OnEchoRequest)
         OnEchoRequest(this);
-    net::IP_OPTION_INFORMATION options{};
-    options.Ttl = static_cast<uint8_t>(self.TTL & 0xFF);
-    // A count above 65535 goes out as its low 16 bits; the buffer always holds at least
-    // that many bytes.
-    const auto result = static_cast<int32_t>(self.IcmpSendEcho(
-        self.IcmpHandle, self.TargetAddress, request.data(), static_cast<uint16_t>(request.size()),
-        &options, replyBuffer.data(), static_cast<uint32_t>(replyBuffer.size()),
-        static_cast<uint32_t>(self.Timeout)));
-    self.LastError = net::GetLastError();
+    const Impl::CallResult call =
+        self.Waiter ? self.CallServed(request, replyBuffer) : self.Call(request, replyBuffer);
+    self.LastError = call.lastError;
+    if (call.givenUp)
+        return 0;
+    const auto result = static_cast<int32_t>(call.replies);
     std::memcpy(&self.Reply, replyBuffer.data(), sizeof(ICMP_ECHO_REPLY));
     if (OnEchoReply)
         OnEchoReply(this, result);

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -35,6 +36,10 @@ public:
     void CancelLookup();
     bool LookupPending() const;
     const std::string& LookupResult() const;
+
+    // From then on SendPing serves this thread's Qt event loop while its echo is away,
+    // and gives the echo up (no reply event) once `giveUp` holds after an event.
+    void ServeEventsWhileEchoing(std::function<bool()> giveUp);
 
     int32_t SendPing();
     ICMP_ECHO_REPLY Reply() const;

@@ -226,6 +226,8 @@ void TPingTstForm::BindPing() {
     Ping1->OnDnsLookupDone = [this](plat::TObject* sender, uint16_t error) {
         Ping1DnsLookupDone(sender, error);
     };
+    // The window stays usable while an echo is away; a stop gives the echo up at once.
+    Ping1->ServeEventsWhileEchoing([this] { return RunMustStop(); });
 }
 
 void TPingTstForm::ConnectHandlers() {
@@ -409,8 +411,7 @@ void TPingTstForm::Ping1DnsLookupDone(plat::TObject*, uint16_t Error) {
     AddToHistory(HostBoxText());
 }
 
-// The echo blocks the window until its reply or time-out: what the run has shown so far,
-// lines and buttons, goes on screen first.
+// What the run has shown so far, lines and buttons, goes on screen before the echo leaves.
 void TPingTstForm::Ping1EchoRequest(plat::TObject*) {
     DisplayMemo->AddLine(
         SendingLine(Ping1->Size(), Ping1->ResolvedName(), Ping1->ResolvedAddress()));

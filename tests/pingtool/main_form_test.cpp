@@ -253,8 +253,8 @@ TEST_F(MainWindow, CancelWithNothingPendingChangesNothing) {
     EXPECT_THAT(Lines(), ElementsAre(""));
 }
 
-// The round that Cancel stops before its lookup ends as a cancelled lookup does, so that
-// no resolving line is left standing alone.
+// The window is served while an echo is away: Cancel pressed then gives that echo up at
+// once, and the run ends with its sending line, with no reply and no unknown host.
 TEST_F(MainWindow, CancelEndsAnEndlessRun) {
     state.RepeatCount = 999999999;
     icmp.OnEcho = [&](const auto&) {
@@ -271,9 +271,10 @@ TEST_F(MainWindow, CancelEndsAnEndlessRun) {
     EXPECT_FALSE(window->CancelButton->isEnabled());
     EXPECT_FALSE(window->RunInProgress());
     const auto lines = Lines();
-    ASSERT_GE(lines.size(), 3u);
-    EXPECT_THAT(std::vector(lines.end() - 3, lines.end()),
-                ElementsAre("4", "  Resolving host '192.0.2.1'", "  Unknown Host '192.0.2.1'"));
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_THAT(std::vector(lines.end() - 4, lines.end()),
+                ElementsAre("3", "  Resolving host '192.0.2.1'", "  Host '192.0.2.1' is 192.0.2.1",
+                            "  Sending 56 bytes to 192.0.2.1 (192.0.2.1)"));
 }
 
 // A hand holds a button down for a while, so its press and its release reach the window

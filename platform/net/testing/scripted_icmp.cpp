@@ -2,6 +2,7 @@
 
 #include "platform/net/last_error.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -82,6 +83,26 @@ int ScriptedIcmp::CloseHandle(HANDLE /*handle*/) {
 uint32_t ScriptedIcmp::SendEcho(HANDLE /*handle*/, uint32_t destination, const void* requestData,
                                 uint16_t requestSize, const IP_OPTION_INFORMATION* options,
                                 void* replyBuffer, uint32_t replySize, uint32_t timeoutMs) {
+    if (std::this_thread::get_id() == active->owner_)
+        return AnswerHere(destination, requestData, requestSize, options, replyBuffer, replySize,
+                          timeoutMs);
+    uint32_t replies = 0;
+    int lastError = 0;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [&] {
+            replies = AnswerHere(destination, requestData, requestSize, options, replyBuffer,
+                                 replySize, timeoutMs);
+            lastError = GetLastError();
+        },
+        Qt::BlockingQueuedConnection);
+    SetLastError(lastError);
+    return replies;
+}
+
+uint32_t ScriptedIcmp::AnswerHere(uint32_t destination, const void* requestData,
+                                  uint16_t requestSize, const IP_OPTION_INFORMATION* options,
+                                  void* replyBuffer, uint32_t replySize, uint32_t timeoutMs) {
     const std::string target = inet_ntoa(destination);
     const EchoRequestRecord& request = active->requests_.emplace_back(
         EchoRequestRecord{target, std::string(static_cast<const char*>(requestData), requestSize),

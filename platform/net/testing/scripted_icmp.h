@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace plat::net::testing {
@@ -51,7 +52,9 @@ public:
     ScriptedIcmp& Answer(const std::string& target, EchoAnswer answer);
     ScriptedIcmp& SetDefaultAnswer(EchoAnswer answer);
     // Runs inside each echo call, after the request is recorded: lets a test act while an
-    // echo holds the caller.
+    // echo holds the caller. An echo called on another thread (one that serves the thread
+    // this object lives on meanwhile) is answered on this object's thread, where the
+    // test's widgets live.
     std::function<void(const EchoRequestRecord&)> OnEcho;
 
     const std::vector<EchoRequestRecord>& Requests() const { return requests_; }
@@ -70,6 +73,9 @@ private:
     static uint32_t SendEcho(HANDLE handle, uint32_t destination, const void* requestData,
                              uint16_t requestSize, const IP_OPTION_INFORMATION* options,
                              void* replyBuffer, uint32_t replySize, uint32_t timeoutMs);
+    static uint32_t AnswerHere(uint32_t destination, const void* requestData, uint16_t requestSize,
+                               const IP_OPTION_INFORMATION* options, void* replyBuffer,
+                               uint32_t replySize, uint32_t timeoutMs);
     EchoAnswer NextAnswer(const std::string& target);
 
     ModuleExports exports_;
@@ -80,6 +86,7 @@ private:
     int openHandles_ = 0;
     HANDLE nextHandle_ = 1;
     bool createFileFails_ = false;
+    std::thread::id owner_ = std::this_thread::get_id();
 };
 
 } // namespace plat::net::testing
