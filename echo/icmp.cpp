@@ -20,6 +20,16 @@ const char FixedRequestText[] = "Pinging from Ombrel code written by Harlquist";
 constexpr uint16_t WinsockVersion11 = 0x0101;
 constexpr int32_t BadDestination = 11018;
 
+// Whether the data a reply brought back is what the request carried, as far as it came
+// back.
+bool EchoedAsSent(const ICMP_ECHO_REPLY& reply, const std::vector<uint8_t>& replyBuffer,
+                  const std::string& request) {
+    const size_t echoed = std::min<size_t>(
+        {reply.DataSize, request.size(), replyBuffer.size() - sizeof(ICMP_ECHO_REPLY)});
+    return std::equal(request.begin(), request.begin() + static_cast<std::ptrdiff_t>(echoed),
+                      replyBuffer.begin() + sizeof(ICMP_ECHO_REPLY));
+}
+
 } // namespace
 
 struct TICMP::Impl {
@@ -218,8 +228,12 @@ int32_t TICMP::SendPing() {
     self.LastError = call.lastError;
     if (call.givenUp)
         return 0;
-    const auto result = static_cast<int32_t>(call.replies);
+    auto result = static_cast<int32_t>(call.replies);
     std::memcpy(&self.Reply, replyBuffer.data(), sizeof(ICMP_ECHO_REPLY));
+    if (result > 0 && !EchoedAsSent(self.Reply, replyBuffer, request)) {
+        result = 0;
+        self.LastError = EchoDataChanged;
+    }
     if (OnEchoReply)
         OnEchoReply(this, result);
     return result;
@@ -275,6 +289,8 @@ std::string IcmpErrorText(int32_t code) {
         return "General failure";
     case 11255:
         return "Pending";
+    case EchoDataChanged:
+        return "Reply data differs from data sent";
     default:
         return "ICMP error #" + std::to_string(code);
     }

@@ -52,8 +52,9 @@ public:
     // this object or be replaced first.
     void SetWaiter(EchoWaiter* waiter);
 
-    // Sends one request, waits, and returns the number of replies (0 = none). An echo the
-    // waiter gives up returns 0 with ERROR_OPERATION_ABORTED as the last error and
+    // Sends one request, waits, and returns the number of replies (0 = none). A reply
+    // whose data differs from the data sent counts as none, with EchoDataChanged. An echo
+    // the waiter gives up returns 0 with ERROR_OPERATION_ABORTED as the last error and
     // reports no reply.
     int32_t SendPing();
 
@@ -70,6 +71,10 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+// The error of a reply whose data is not the data sent: a faulty card or a box on the way
+// changed it.
+inline constexpr int32_t EchoDataChanged = 11900;
 
 // The text of an IP status or other error code, as ErrorText shows it.
 std::string IcmpErrorText(int32_t code);

@@ -328,17 +328,13 @@ void TPingTstForm::RunClimbRounds() {
 void TPingTstForm::RunRepeatRounds(int climbRound) {
     const int repeatRounds = state_.RepeatCount;
     for (int j = 1; j <= repeatRounds && !RunMustStop(); ++j) {
+        // A stop asked for between rounds ends the run before the next one shows anything.
+        plat::Application::ProcessMessages();
+        if (RunMustStop())
+            return;
         if (state_.RepeatCount > 1 || state_.ClimbCount > 1)
             DisplayMemo->AddLine(CounterLine(climbRound, j, state_.ClimbCount > 1));
         DisplayMemo->AddLine(ResolvingLine(state_.CurrentHost));
-        plat::Application::ProcessMessages();
-        if (stopRequested_) {
-            // Stopped before its lookup began, the round ends as a cancelled lookup does.
-            Ping1DnsLookupDone(Ping1.get(), echo::LookupCancelled);
-            return;
-        }
-        if (RunMustStop())
-            return;
         LookUpCurrentHost();
     }
 }
@@ -402,7 +398,7 @@ void TPingTstForm::Ping1DnsLookupDone(plat::TObject*, uint16_t Error) {
     if (Error != 0) {
         DisplayMemo->AddLine(UnknownHostLine(HostBoxText()));
         if (state_.LogEnabled)
-            WriteLogLine(UnknownHostLogLine(Ping1->ResolvedAddress(), LocalTimeText()));
+            WriteLogLine(UnknownHostLogLine(state_.CurrentHost, LocalTimeText()));
         return;
     }
     DisplayMemo->AddLine(HostFoundLine(state_.CurrentHost, Ping1->LookupResult()));
