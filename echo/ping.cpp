@@ -1,5 +1,6 @@
 #include "echo/ping.h"
 
+#include "echo/ascii_host.h"
 #include "echo/icmp.h"
 #include "platform/net/async_lookup.h"
 #include "platform/net/last_error.h"
@@ -105,7 +106,8 @@ void TPing::LookupHost(const std::string& HostName) {
         return;
     }
     self.LookupHandle = net::WSAAsyncGetHostByName(
-        this, HostName, [this](net::TaskHandle task, const net::HostLookupResult& result) {
+        this, AsciiHostName(HostName),
+        [this](net::TaskHandle task, const net::HostLookupResult& result) {
             LookupDone(task, result);
         });
     if (self.LookupHandle == 0)

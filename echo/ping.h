@@ -29,7 +29,8 @@ public:
 
     // Starts a lookup that ends in OnDnsLookupDone: inside this call for a dotted
     // address, later from the event loop for a name. Replaces a pending lookup without
-    // reporting it. Raises plat::Exception when the lookup cannot start.
+    // reporting it. A name beyond ASCII is looked up by its ASCII form. Raises
+    // plat::Exception when the lookup cannot start.
     virtual void LookupHost(const std::string& HostName);
     // Abandons a pending lookup and reports OnDnsLookupDone(LookupCancelled); does nothing
     // when idle.
