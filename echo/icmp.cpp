@@ -6,7 +6,10 @@
 #include "platform/net/winsock.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -30,6 +33,58 @@ bool EchoedAsSent(const ICMP_ECHO_REPLY& reply, const std::vector<uint8_t>& repl
                       replyBuffer.begin() + sizeof(ICMP_ECHO_REPLY));
 }
 
+// The thread that makes a served client's echo calls, one at a time: kept between echoes,
+// since making a thread for each would slow a run down.
+class EchoThread {
+public:
+    EchoThread() : thread_([this] { Serve(); }) {}
+    ~EchoThread() {
+        {
+            std::lock_guard lock(mutex_);
+            quit_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+    EchoThread(const EchoThread&) = delete;
+    EchoThread& operator=(const EchoThread&) = delete;
+
+    void Start(std::function<void()> call) {
+        {
+            std::lock_guard lock(mutex_);
+            call_ = std::move(call);
+        }
+        wake_.notify_one();
+    }
+    // Returns once the call started last has returned.
+    void Join() {
+        std::unique_lock lock(mutex_);
+        idle_.wait(lock, [this] { return !call_; });
+    }
+
+private:
+    void Serve() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return quit_ || call_; });
+            if (!call_)
+                return;
+            lock.unlock();
+            call_();
+            lock.lock();
+            call_ = nullptr;
+            idle_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable idle_;
+    std::function<void()> call_;
+    bool quit_ = false;
+    std::thread thread_;
+};
+
 } // namespace
 
 struct TICMP::Impl {
@@ -49,6 +104,7 @@ struct TICMP::Impl {
     int32_t LastError = 0;
     bool AddressResolved = false;
     EchoWaiter* Waiter = nullptr;
+    std::unique_ptr<EchoThread> Thread; // made for the first served echo
 
     void Acquire();
     void Release();
@@ -82,8 +138,10 @@ TICMP::Impl::CallResult TICMP::Impl::Call(const std::string& request,
 // handle serves the next echo.
 TICMP::Impl::CallResult TICMP::Impl::CallServed(const std::string& request,
                                                 std::vector<uint8_t>& replyBuffer) {
+    if (!Thread)
+        Thread = std::make_unique<EchoThread>();
     CallResult result;
-    std::thread echo([&] {
+    Thread->Start([&] {
         result = Call(request, replyBuffer);
         Waiter->EchoEnded();
     });
@@ -92,7 +150,7 @@ TICMP::Impl::CallResult TICMP::Impl::CallServed(const std::string& request,
         IcmpCloseHandle(IcmpHandle);
         Waiter->FinishEcho();
     }
-    echo.join();
+    Thread->Join();
     if (ended)
         return result;
     IcmpHandle = IcmpCreateFile();
