@@ -6,7 +6,11 @@
 #include "platform/net/winsock.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace echo {
@@ -18,6 +22,68 @@ namespace {
 const char FixedRequestText[] = "Pinging from Ombrel code written by Harlquist";
 constexpr uint16_t WinsockVersion11 = 0x0101;
 constexpr int32_t BadDestination = 11018;
+
+// Whether the data a reply brought back is what the request carried, as far as it came
+// back.
+bool EchoedAsSent(const ICMP_ECHO_REPLY& reply, const std::vector<uint8_t>& replyBuffer,
+                  const std::string& request) {
+    const size_t echoed = std::min<size_t>(
+        {reply.DataSize, request.size(), replyBuffer.size() - sizeof(ICMP_ECHO_REPLY)});
+    return std::equal(request.begin(), request.begin() + static_cast<std::ptrdiff_t>(echoed),
+                      replyBuffer.begin() + sizeof(ICMP_ECHO_REPLY));
+}
+
+// The thread that makes a served client's echo calls, one at a time: kept between echoes,
+// since making a thread for each would slow a run down.
+class EchoThread {
+public:
+    EchoThread() : thread_([this] { Serve(); }) {}
+    ~EchoThread() {
+        {
+            std::lock_guard lock(mutex_);
+            quit_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+    EchoThread(const EchoThread&) = delete;
+    EchoThread& operator=(const EchoThread&) = delete;
+
+    void Start(std::function<void()> call) {
+        {
+            std::lock_guard lock(mutex_);
+            call_ = std::move(call);
+        }
+        wake_.notify_one();
+    }
+    // Returns once the call started last has returned.
+    void Join() {
+        std::unique_lock lock(mutex_);
+        idle_.wait(lock, [this] { return !call_; });
+    }
+
+private:
+    void Serve() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return quit_ || call_; });
+            if (!call_)
+                return;
+            lock.unlock();
+            call_();
+            lock.lock();
+            call_ = nullptr;
+            idle_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable idle_;
+    std::function<void()> call_;
+    bool quit_ = false;
+    std::thread thread_;
+};
 
 } // namespace
 
@@ -37,10 +103,59 @@ struct TICMP::Impl {
     int32_t TTL = 64;
     int32_t LastError = 0;
     bool AddressResolved = false;
+    EchoWaiter* Waiter = nullptr;
+    std::unique_ptr<EchoThread> Thread; // made for the first served echo
 
     void Acquire();
     void Release();
+    // One echo call with its last error, on this thread or on one of its own.
+    struct CallResult {
+        uint32_t replies = 0;
+        int lastError = 0;
+        bool givenUp = false;
+    };
+    CallResult Call(const std::string& request, std::vector<uint8_t>& replyBuffer) const;
+    CallResult CallServed(const std::string& request, std::vector<uint8_t>& replyBuffer);
 };
+
+TICMP::Impl::CallResult TICMP::Impl::Call(const std::string& request,
+                                          std::vector<uint8_t>& replyBuffer) const {
+    net::IP_OPTION_INFORMATION options{};
+    options.Ttl = static_cast<uint8_t>(TTL & 0xFF);
+    // A count above 65535 goes out as its low 16 bits; the buffer always holds at least
+    // that many bytes.
+    CallResult result;
+    result.replies =
+        IcmpSendEcho(IcmpHandle, TargetAddress, request.data(),
+                     static_cast<uint16_t>(request.size()), &options, replyBuffer.data(),
+                     static_cast<uint32_t>(replyBuffer.size()), static_cast<uint32_t>(Timeout));
+    result.lastError = net::GetLastError();
+    return result;
+}
+
+// The echo runs on a thread of its own while the waiter serves this one. An echo given up
+// is ended by closing its handle, which ends the wait of a real socket at once; a new
+// handle serves the next echo.
+TICMP::Impl::CallResult TICMP::Impl::CallServed(const std::string& request,
+                                                std::vector<uint8_t>& replyBuffer) {
+    if (!Thread)
+        Thread = std::make_unique<EchoThread>();
+    CallResult result;
+    Thread->Start([&] {
+        result = Call(request, replyBuffer);
+        Waiter->EchoEnded();
+    });
+    const bool ended = Waiter->AwaitEcho();
+    if (!ended) {
+        IcmpCloseHandle(IcmpHandle);
+        Waiter->FinishEcho();
+    }
+    Thread->Join();
+    if (ended)
+        return result;
+    IcmpHandle = IcmpCreateFile();
+    return {0, net::ERROR_OPERATION_ABORTED, true};
+}
 
 void TICMP::Impl::Acquire() {
     if (net::WSAStartup(WinsockVersion11) != 0)
@@ -111,6 +226,9 @@ int32_t TICMP::TTL() const {
 void TICMP::SetTTL(int32_t ttl) {
     impl_->TTL = ttl;
 }
+void TICMP::SetWaiter(EchoWaiter* waiter) {
+    impl_->Waiter = waiter;
+}
 
 const ICMP_ECHO_REPLY& TICMP::Reply() const {
     return impl_->Reply;
@@ -163,16 +281,17 @@ int32_t TICMP::SendPing() {
     std::vector<uint8_t> replyBuffer(request.size() + sizeof(ICMP_ECHO_REPLY));
     if (OnEchoRequest)
         OnEchoRequest(this);
-    net::IP_OPTION_INFORMATION options{};
-    options.Ttl = static_cast<uint8_t>(self.TTL & 0xFF);
-    // A count above 65535 goes out as its low 16 bits; the buffer always holds at least
-    // that many bytes.
-    const auto result = static_cast<int32_t>(self.IcmpSendEcho(
-        self.IcmpHandle, self.TargetAddress, request.data(), static_cast<uint16_t>(request.size()),
-        &options, replyBuffer.data(), static_cast<uint32_t>(replyBuffer.size()),
-        static_cast<uint32_t>(self.Timeout)));
-    self.LastError = net::GetLastError();
+    const Impl::CallResult call =
+        self.Waiter ? self.CallServed(request, replyBuffer) : self.Call(request, replyBuffer);
+    self.LastError = call.lastError;
+    if (call.givenUp)
+        return 0;
+    auto result = static_cast<int32_t>(call.replies);
     std::memcpy(&self.Reply, replyBuffer.data(), sizeof(ICMP_ECHO_REPLY));
+    if (result > 0 && !EchoedAsSent(self.Reply, replyBuffer, request)) {
+        result = 0;
+        self.LastError = EchoDataChanged;
+    }
     if (OnEchoReply)
         OnEchoReply(this, result);
     return result;
@@ -228,6 +347,8 @@ std::string IcmpErrorText(int32_t code) {
         return "General failure";
     case 11255:
         return "Pending";
+    case EchoDataChanged:
+        return "Reply data differs from data sent";
     default:
         return "ICMP error #" + std::to_string(code);
     }

@@ -8,6 +8,20 @@
 
 namespace echo {
 
+// Serves the thread that sends an echo while the echo is away, so that it can do other
+// work (a window stays usable) and give the echo up.
+class EchoWaiter {
+public:
+    virtual ~EchoWaiter() = default;
+    // Serves the caller until EchoEnded has been called, or until the caller gives the
+    // echo up; answers whether the echo ended.
+    virtual bool AwaitEcho() = 0;
+    // After AwaitEcho gave up: serves the caller until EchoEnded has been called.
+    virtual void FinishEcho() = 0;
+    // Called on the echo's own thread as the echo ends.
+    virtual void EchoEnded() = 0;
+};
+
 // Sends one ICMP echo request to one IPv4 host at a time and waits for the answer,
 // through the ICMP module looked up by name. Reports through three events.
 class TICMP : public plat::TObject {
@@ -33,7 +47,15 @@ public:
     TNotifyEvent OnEchoRequest;
     TICMPReply OnEchoReply;
 
-    // Sends one request, waits, and returns the number of replies (0 = none).
+    // With a waiter, each echo runs on a thread of its own while the waiter serves this
+    // one; without (the default), the echo blocks the caller. The waiter must outlive
+    // this object or be replaced first.
+    void SetWaiter(EchoWaiter* waiter);
+
+    // Sends one request, waits, and returns the number of replies (0 = none). A reply
+    // whose data differs from the data sent counts as none, with EchoDataChanged. An echo
+    // the waiter gives up returns 0 with ERROR_OPERATION_ABORTED as the last error and
+    // reports no reply.
     int32_t SendPing();
 
     const ICMP_ECHO_REPLY& Reply() const;
@@ -49,6 +71,10 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+// The error of a reply whose data is not the data sent: a faulty card or a box on the way
+// changed it.
+inline constexpr int32_t EchoDataChanged = 11900;
 
 // The text of an IP status or other error code, as ErrorText shows it.
 std::string IcmpErrorText(int32_t code);

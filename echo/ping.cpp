@@ -1,10 +1,12 @@
 #include "echo/ping.h"
 
+#include "echo/ascii_host.h"
 #include "echo/icmp.h"
 #include "platform/net/async_lookup.h"
 #include "platform/net/last_error.h"
 #include "platform/net/winsock.h"
 
+#include <QCoreApplication>
 #include <QtGlobal>
 #include <cstdio>
 
@@ -31,7 +33,44 @@ std::string Format(const char* pattern, int number) {
 
 } // namespace
 
+// Serves the Qt event loop of the thread that sends an echo. The echo's end is posted to
+// that loop like any other event, so that an event before it (a press of Cancel, say)
+// counts before it too.
+class EventLoopWaiter : public EchoWaiter {
+public:
+    EventLoopWaiter(QObject* context, std::function<bool()> giveUp)
+        : context_(context), giveUp_(std::move(giveUp)) {}
+
+    bool AwaitEcho() override {
+        ended_ = false;
+        arrived_ = false;
+        while (!arrived_ && !giveUp_())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        return arrived_;
+    }
+    void FinishEcho() override {
+        while (!ended_)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    void EchoEnded() override {
+        QMetaObject::invokeMethod(
+            context_,
+            [this] {
+                ended_ = true;
+                arrived_ = !giveUp_();
+            },
+            Qt::QueuedConnection);
+    }
+
+private:
+    QObject* context_;
+    std::function<bool()> giveUp_;
+    bool ended_ = false;
+    bool arrived_ = false;
+};
+
 struct TPing::Impl {
+    std::unique_ptr<EventLoopWaiter> Waiter;
     std::unique_ptr<TICMP> EchoClient;
     net::TaskHandle LookupHandle = 0;
     std::string LookupResult;
@@ -67,7 +106,8 @@ void TPing::LookupHost(const std::string& HostName) {
         return;
     }
     self.LookupHandle = net::WSAAsyncGetHostByName(
-        this, HostName, [this](net::TaskHandle task, const net::HostLookupResult& result) {
+        this, AsciiHostName(HostName),
+        [this](net::TaskHandle task, const net::HostLookupResult& result) {
             LookupDone(task, result);
         });
     if (self.LookupHandle == 0)
@@ -103,6 +143,12 @@ bool TPing::LookupPending() const {
 }
 const std::string& TPing::LookupResult() const {
     return impl_->LookupResult;
+}
+
+void TPing::ServeEventsWhileEchoing(std::function<bool()> giveUp) {
+    auto waiter = std::make_unique<EventLoopWaiter>(this, std::move(giveUp));
+    impl_->EchoClient->SetWaiter(waiter.get());
+    impl_->Waiter = std::move(waiter);
 }
 
 int32_t TPing::SendPing() {

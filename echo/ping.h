@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -28,13 +29,18 @@ public:
 
     // Starts a lookup that ends in OnDnsLookupDone: inside this call for a dotted
     // address, later from the event loop for a name. Replaces a pending lookup without
-    // reporting it. Raises plat::Exception when the lookup cannot start.
+    // reporting it. A name beyond ASCII is looked up by its ASCII form. Raises
+    // plat::Exception when the lookup cannot start.
     virtual void LookupHost(const std::string& HostName);
     // Abandons a pending lookup and reports OnDnsLookupDone(LookupCancelled); does nothing
     // when idle.
     void CancelLookup();
     bool LookupPending() const;
     const std::string& LookupResult() const;
+
+    // From then on SendPing serves this thread's Qt event loop while its echo is away,
+    // and gives the echo up (no reply event) once `giveUp` holds after an event.
+    void ServeEventsWhileEchoing(std::function<bool()> giveUp);
 
     int32_t SendPing();
     ICMP_ECHO_REPLY Reply() const;

@@ -17,8 +17,8 @@ std::vector<std::string> LogHeaderLines(const std::string& startedAt) {
             "  Started: " + startedAt, asterisks};
 }
 
-std::string UnknownHostLogLine(const std::string& address, const std::string& time) {
-    return "-IP Address " + address + " Unknown Host   :  " + time;
+std::string UnknownHostLogLine(const std::string& host, const std::string& time) {
+    return "-IP Address " + host + " Unknown Host   :  " + time;
 }
 
 std::string RespondedLogLine(const std::string& address, uint32_t roundTripMs,

@@ -13,7 +13,8 @@ namespace pingtool {
 // date and time the logging starts.
 std::vector<std::string> LogHeaderLines(const std::string& startedAt);
 
-std::string UnknownHostLogLine(const std::string& address, const std::string& time);
+// `host` is the host as typed, which no address was found for.
+std::string UnknownHostLogLine(const std::string& host, const std::string& time);
 std::string RespondedLogLine(const std::string& address, uint32_t roundTripMs,
                              const std::string& time);
 std::string FailedLogLine(const std::string& address, const std::string& errorText,

@@ -226,6 +226,8 @@ void TPingTstForm::BindPing() {
     Ping1->OnDnsLookupDone = [this](plat::TObject* sender, uint16_t error) {
         Ping1DnsLookupDone(sender, error);
     };
+    // The window stays usable while an echo is away; a stop gives the echo up at once.
+    Ping1->ServeEventsWhileEchoing([this] { return RunMustStop(); });
 }
 
 void TPingTstForm::ConnectHandlers() {
@@ -326,17 +328,13 @@ void TPingTstForm::RunClimbRounds() {
 void TPingTstForm::RunRepeatRounds(int climbRound) {
     const int repeatRounds = state_.RepeatCount;
     for (int j = 1; j <= repeatRounds && !RunMustStop(); ++j) {
+        // A stop asked for between rounds ends the run before the next one shows anything.
+        plat::Application::ProcessMessages();
+        if (RunMustStop())
+            return;
         if (state_.RepeatCount > 1 || state_.ClimbCount > 1)
             DisplayMemo->AddLine(CounterLine(climbRound, j, state_.ClimbCount > 1));
         DisplayMemo->AddLine(ResolvingLine(state_.CurrentHost));
-        plat::Application::ProcessMessages();
-        if (stopRequested_) {
-            // Stopped before its lookup began, the round ends as a cancelled lookup does.
-            Ping1DnsLookupDone(Ping1.get(), echo::LookupCancelled);
-            return;
-        }
-        if (RunMustStop())
-            return;
         LookUpCurrentHost();
     }
 }
@@ -400,7 +398,7 @@ void TPingTstForm::Ping1DnsLookupDone(plat::TObject*, uint16_t Error) {
     if (Error != 0) {
         DisplayMemo->AddLine(UnknownHostLine(HostBoxText()));
         if (state_.LogEnabled)
-            WriteLogLine(UnknownHostLogLine(Ping1->ResolvedAddress(), LocalTimeText()));
+            WriteLogLine(UnknownHostLogLine(state_.CurrentHost, LocalTimeText()));
         return;
     }
     DisplayMemo->AddLine(HostFoundLine(state_.CurrentHost, Ping1->LookupResult()));
@@ -409,8 +407,7 @@ void TPingTstForm::Ping1DnsLookupDone(plat::TObject*, uint16_t Error) {
     AddToHistory(HostBoxText());
 }
 
-// The echo blocks the window until its reply or time-out: what the run has shown so far,
-// lines and buttons, goes on screen first.
+// What the run has shown so far, lines and buttons, goes on screen before the echo leaves.
 void TPingTstForm::Ping1EchoRequest(plat::TObject*) {
     DisplayMemo->AddLine(
         SendingLine(Ping1->Size(), Ping1->ResolvedName(), Ping1->ResolvedAddress()));

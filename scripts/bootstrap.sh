@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build clang libclang-rt-14-dev pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev qt6-charts-dev libqt6opengl6-dev
-  googletest libgtest-dev libgmock-dev libbenchmark-dev libxxhash-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev libxxhash-dev libidn2-dev
   xvfb openbox xdotool x11-apps x11-utils xauth imagemagick libxcb1-dev
   liblnk-utils attr desktop-file-utils libglib2.0-bin
   iputils-ping fping iproute2 nftables tcpdump util-linux e2fsprogs strace time bc

@@ -14,6 +14,7 @@
 #include <netinet/in.h>
 #include <optional>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -154,10 +155,23 @@ std::optional<uint32_t> StatusOfExtendedError(const sock_extended_err& error) {
 } // namespace
 
 std::unique_ptr<EchoSocket> EchoSocket::Open() {
+    const int cancelFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (cancelFd < 0) {
+        SetLastError(errno);
+        return nullptr;
+    }
+    std::unique_ptr<EchoSocket> socket = OpenIcmp(cancelFd);
+    if (!socket)
+        ::close(cancelFd);
+    return socket;
+}
+
+std::unique_ptr<EchoSocket> EchoSocket::OpenIcmp(int cancelFd) {
     int fd = OpenSocket(SOCK_DGRAM);
     if (fd >= 0) {
         if (PrepareDatagramSocket(fd))
-            return std::unique_ptr<EchoSocket>(new EchoSocket(fd, EchoSocketKind::Datagram, 0));
+            return std::unique_ptr<EchoSocket>(
+                new EchoSocket(fd, cancelFd, EchoSocketKind::Datagram, 0));
         SetLastError(errno);
         ::close(fd);
         return nullptr;
@@ -176,14 +190,22 @@ std::unique_ptr<EchoSocket> EchoSocket::Open() {
             ::close(fd);
         return nullptr;
     }
-    return std::unique_ptr<EchoSocket>(new EchoSocket(fd, EchoSocketKind::Raw, identifier));
+    return std::unique_ptr<EchoSocket>(
+        new EchoSocket(fd, cancelFd, EchoSocketKind::Raw, identifier));
 }
 
-EchoSocket::EchoSocket(int fd, EchoSocketKind kind, uint16_t identifier)
-    : fd_(fd), kind_(kind), identifier_(identifier), buffer_(MAX_PACKET) {}
+EchoSocket::EchoSocket(int fd, int cancelFd, EchoSocketKind kind, uint16_t identifier)
+    : fd_(fd), cancelFd_(cancelFd), kind_(kind), identifier_(identifier), buffer_(MAX_PACKET) {}
 
 EchoSocket::~EchoSocket() {
     ::close(fd_);
+    ::close(cancelFd_);
+}
+
+void EchoSocket::Cancel() {
+    const uint64_t one = 1;
+    // The counter only fails to grow when it is already readable, which is all we need.
+    [[maybe_unused]] const ssize_t written = ::write(cancelFd_, &one, sizeof(one));
 }
 
 bool EchoSocket::Configure(uint8_t ttl, uint8_t tos) {
@@ -237,10 +259,13 @@ void EchoSocket::DiscardQueued() {
 EchoOutcome EchoSocket::Await(const EchoExpectation& expected, Clock::time_point sent,
                               Clock::time_point deadline) {
     for (;;) {
-        pollfd watch{fd_, POLLIN, 0};
-        const int ready = ::poll(&watch, 1, PollTimeout(deadline));
+        pollfd watches[] = {{fd_, POLLIN, 0}, {cancelFd_, POLLIN, 0}};
+        const pollfd& watch = watches[0];
+        const int ready = ::poll(watches, std::size(watches), PollTimeout(deadline));
         if (ready < 0 && errno != EINTR)
             return Failure(IpStatusFromSendError(errno), expected.destination);
+        if (ready > 0 && watches[1].revents != 0)
+            return Failure(ERROR_OPERATION_ABORTED, expected.destination);
         std::optional<EchoOutcome> outcome;
         if (ready > 0 && (watch.revents & POLLERR))
             outcome = ReadError(expected);

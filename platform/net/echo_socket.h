@@ -39,9 +39,14 @@ public:
     // `tos`, and waits up to `timeout` for the reply or an error about the request.
     EchoOutcome Echo(uint32_t destination, std::span<const uint8_t> data, uint8_t ttl, uint8_t tos,
                      std::chrono::milliseconds timeout);
+    // Ends the echo under way on another thread, and every later one, at once with
+    // ERROR_OPERATION_ABORTED as their status. Safe from any thread.
+    void Cancel();
 
 private:
-    EchoSocket(int fd, EchoSocketKind kind, uint16_t identifier);
+    // Opens the ICMP socket itself, which takes over `cancelFd`.
+    static std::unique_ptr<EchoSocket> OpenIcmp(int cancelFd);
+    EchoSocket(int fd, int cancelFd, EchoSocketKind kind, uint16_t identifier);
     bool Configure(uint8_t ttl, uint8_t tos);
     void DiscardQueued();
     EchoOutcome Await(const EchoExpectation& expected, std::chrono::steady_clock::time_point sent,
@@ -50,6 +55,8 @@ private:
     std::optional<EchoOutcome> ReadError(const EchoExpectation& expected);
 
     int fd_;
+    // Readable once Cancel was called: wakes the wait for a reply.
+    int cancelFd_;
     EchoSocketKind kind_;
     uint16_t identifier_;
     uint16_t sequence_ = 0;

@@ -22,7 +22,9 @@ using IcmpSendEchoProc = uint32_t (*)(HANDLE handle, uint32_t destination, const
 // one otherwise. INVALID_HANDLE_VALUE, with the errno as the last error, when neither
 // opens.
 HANDLE IcmpCreateFile();
-// Closes a handle. Nonzero on success; 0 with ERROR_INVALID_HANDLE for an unknown one.
+// Closes a handle. Nonzero on success; 0 with ERROR_INVALID_HANDLE for an unknown one. An
+// echo under way on the handle in another thread ends at once, failing with
+// ERROR_OPERATION_ABORTED.
 int IcmpCloseHandle(HANDLE handle);
 // Sends one echo request to `destination` (network order) and waits up to `timeoutMs` for
 // its reply. Returns 1 with the reply header and echoed data in `replyBuffer`, or 0 with
@@ -36,6 +38,7 @@ enum class EchoSocketKind { Datagram, Raw };
 EchoSocketKind IcmpHandleKind(HANDLE handle);
 
 inline constexpr int ERROR_INVALID_HANDLE = 6;
+inline constexpr int ERROR_OPERATION_ABORTED = 995;
 
 // The entry points of our ICMP module by name.
 ModuleExports SystemIcmpExports();

@@ -63,12 +63,20 @@ HANDLE IcmpCreateFile() {
 }
 
 int IcmpCloseHandle(HANDLE handle) {
-    HandleTable& table = Handles();
-    std::lock_guard lock(table.mutex);
-    if (table.sockets.erase(handle) == 0) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return 0;
+    std::shared_ptr<EchoSocket> socket;
+    {
+        HandleTable& table = Handles();
+        std::lock_guard lock(table.mutex);
+        const auto found = table.sockets.find(handle);
+        if (found == table.sockets.end()) {
+            SetLastError(ERROR_INVALID_HANDLE);
+            return 0;
+        }
+        socket = std::move(found->second);
+        table.sockets.erase(found);
     }
+    // An echo under way holds the socket until it returns, which this makes it do now.
+    socket->Cancel();
     return 1;
 }
 

@@ -1,10 +1,12 @@
 #include "echo/icmp.h"
+#include "platform/net/icmp_api.h"
 #include "platform/net/modules.h"
 #include "platform/net/testing/scripted_icmp.h"
 #include "platform/net/testing/scripted_resolver.h"
 #include "platform/net/winsock.h"
 #include "tests/support/icmp_socket.h"
 
+#include <QCoreApplication>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
@@ -76,6 +78,51 @@ TEST_F(IcmpClientTest, EchoSendsTheRequestBetweenItsTwoEvents) {
     EXPECT_EQ(client->LastError(), 0);
     EXPECT_EQ(client->ResolvedName(), "192.0.2.5");
     EXPECT_EQ(client->ResolvedAddress(), "192.0.2.5");
+}
+
+// A reply that brings back other data than was sent is no reply; one cut short is, as far
+// as its data matches.
+TEST_F(IcmpClientTest, ReplyDataMustBeTheDataSent) {
+    icmp.Answer("192.0.2.5", EchoAnswer::ChangedReply(3));
+    icmp.Answer("192.0.2.5", EchoAnswer::Reply(3, uint16_t{5}));
+    client->SetAddress("192.0.2.5");
+    EXPECT_EQ(client->SendPing(), 0);
+    EXPECT_EQ(client->LastError(), echo::EchoDataChanged);
+    EXPECT_EQ(client->ErrorText(), "Reply data differs from data sent");
+    EXPECT_EQ(client->SendPing(), 1);
+    EXPECT_EQ(client->LastError(), 0);
+    EXPECT_EQ(events, (std::vector<std::string>{"request", "reply 0", "request", "reply 1"}));
+}
+
+// Gives every echo up at once, then serves the event loop (where the scripted module
+// answers) until the echo has ended.
+class GivingUpWaiter : public echo::EchoWaiter {
+public:
+    bool AwaitEcho() override { return false; }
+    void FinishEcho() override {
+        while (!ended_)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    void EchoEnded() override {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [this] { ended_ = true; }, Qt::QueuedConnection);
+    }
+
+private:
+    bool ended_ = false;
+};
+
+TEST_F(IcmpClientTest, AnEchoGivenUpReportsNothingAndTheNextGoesOut) {
+    GivingUpWaiter waiter;
+    client->SetWaiter(&waiter);
+    client->SetAddress("192.0.2.5");
+    EXPECT_EQ(client->SendPing(), 0);
+    EXPECT_EQ(client->LastError(), plat::net::ERROR_OPERATION_ABORTED);
+    EXPECT_EQ(events, std::vector<std::string>{"request"});
+    EXPECT_EQ(icmp.OpenHandles(), 1) << "the given-up handle closed, a new one open";
+    client->SetWaiter(nullptr);
+    EXPECT_EQ(client->SendPing(), 1);
+    EXPECT_EQ(icmp.Requests().size(), 2u);
 }
 
 TEST_F(IcmpClientTest, RequestHandlerChangesOnlyWhatIsReadAfterIt) {

@@ -84,6 +84,24 @@ TEST_F(PingTest, NameLookupCompletesFromTheEventLoop) {
     EXPECT_FALSE(ping->LookupPending());
 }
 
+// Names are looked up as other network tools look them up: international ones by their
+// ASCII form, after the UTS 46 mapping; ASCII names and ones without such a form as given.
+TEST_F(PingTest, NamesAreLookedUpByTheirAsciiForm) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"müller.test", "xn--mller-kva.test"},
+        {"MÜLLER.Test", "xn--mller-kva.test"},
+        {"bücher.例え.jp", "xn--bcher-kva.xn--r8jz45g.jp"},
+        {"Box_1.example", "Box_1.example"},
+        {"bad\xff.test", "bad\xff.test"},
+    };
+    for (const auto& [typed, looked] : cases) {
+        SCOPED_TRACE(typed);
+        ping->LookupHost(typed);
+        EXPECT_EQ(resolver.PendingNames().back(), looked);
+        ping->CancelLookup();
+    }
+}
+
 TEST_F(PingTest, FailureCodeArrivesUnchanged) {
     for (const uint16_t error : {uint16_t{11001}, uint16_t{11002}, uint16_t{11004}}) {
         SCOPED_TRACE(error);

@@ -29,8 +29,11 @@ using plat::MsgDlgType;
 using plat::net::testing::EchoAnswer;
 using plat::net::testing::ScriptedIcmp;
 using plat::net::testing::ScriptedResolver;
+using testing::Each;
 using testing::ElementsAre;
 using testing::ElementsAreArray;
+using testing::HasSubstr;
+using testing::Not;
 using testing::StartsWith;
 
 // Rounds after which a run that should have ended is ended by the test, which then fails,
@@ -253,8 +256,8 @@ TEST_F(MainWindow, CancelWithNothingPendingChangesNothing) {
     EXPECT_THAT(Lines(), ElementsAre(""));
 }
 
-// The round that Cancel stops before its lookup ends as a cancelled lookup does, so that
-// no resolving line is left standing alone.
+// The window is served while an echo is away: Cancel pressed then gives that echo up at
+// once, and the run ends with its sending line, with no reply and no unknown host.
 TEST_F(MainWindow, CancelEndsAnEndlessRun) {
     state.RepeatCount = 999999999;
     icmp.OnEcho = [&](const auto&) {
@@ -271,9 +274,10 @@ TEST_F(MainWindow, CancelEndsAnEndlessRun) {
     EXPECT_FALSE(window->CancelButton->isEnabled());
     EXPECT_FALSE(window->RunInProgress());
     const auto lines = Lines();
-    ASSERT_GE(lines.size(), 3u);
-    EXPECT_THAT(std::vector(lines.end() - 3, lines.end()),
-                ElementsAre("4", "  Resolving host '192.0.2.1'", "  Unknown Host '192.0.2.1'"));
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_THAT(std::vector(lines.end() - 4, lines.end()),
+                ElementsAre("3", "  Resolving host '192.0.2.1'", "  Host '192.0.2.1' is 192.0.2.1",
+                            "  Sending 56 bytes to 192.0.2.1 (192.0.2.1)"));
 }
 
 // A hand holds a button down for a while, so its press and its release reach the window
@@ -350,6 +354,8 @@ TEST_F(MainWindow, CancelHeldDownAcrossRoundsEndsTheRun) {
             EXPECT_EQ(echoes, press.lastEcho);
             EXPECT_FALSE(window->RunInProgress());
             EXPECT_FALSE(window->CancelButton->isDown());
+            // The host answered: a stopped run has no unknown host to tell of.
+            EXPECT_THAT(Lines(), Each(Not(HasSubstr("Unknown Host"))));
         }
     }
 }
@@ -379,6 +385,29 @@ TEST_F(MainWindow, EscRightAfterALookupEndsTheRun) {
     Ping("fast.test");
     EXPECT_EQ(icmp.Requests().size(), 2u);
     EXPECT_FALSE(window->RunInProgress());
+}
+
+// The graph and its file name each result by the host the run pinged, whatever the host
+// box says by the time the reply comes.
+TEST_F(MainWindow, ResultsCarryTheHostOfTheRun) {
+    icmp.OnEcho = [&](const auto&) {
+        window->HostCombo->setEditText("elsewhere.test");
+    };
+    Ping("192.0.2.1");
+    const auto& series = window->Results.Series();
+    ASSERT_EQ(series.size(), 1u);
+    ASSERT_EQ(series[0].Recent().size(), 1u);
+    EXPECT_EQ(window->Results.Label(series[0].Recent()[0].label).host, "192.0.2.1");
+}
+
+TEST_F(MainWindow, AReplyWithChangedDataIsAFailure) {
+    icmp.Answer("192.0.2.1", EchoAnswer::ChangedReply(2));
+    Ping("192.0.2.1");
+    EXPECT_EQ(Lines().back(), "  Cannot ping host (192.0.2.1) : Reply data differs from data sent");
+    const auto& series = window->Results.Series();
+    ASSERT_EQ(series.size(), 1u);
+    ASSERT_EQ(series[0].Recent().size(), 1u);
+    EXPECT_TRUE(series[0].Recent()[0].lost);
 }
 
 TEST_F(MainWindow, APingClickInsideARunIsIgnored) {

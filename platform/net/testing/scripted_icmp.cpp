@@ -2,6 +2,7 @@
 
 #include "platform/net/last_error.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -82,6 +83,26 @@ int ScriptedIcmp::CloseHandle(HANDLE /*handle*/) {
 uint32_t ScriptedIcmp::SendEcho(HANDLE /*handle*/, uint32_t destination, const void* requestData,
                                 uint16_t requestSize, const IP_OPTION_INFORMATION* options,
                                 void* replyBuffer, uint32_t replySize, uint32_t timeoutMs) {
+    if (std::this_thread::get_id() == active->owner_ || !QCoreApplication::instance())
+        return AnswerHere(destination, requestData, requestSize, options, replyBuffer, replySize,
+                          timeoutMs);
+    uint32_t replies = 0;
+    int lastError = 0;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [&] {
+            replies = AnswerHere(destination, requestData, requestSize, options, replyBuffer,
+                                 replySize, timeoutMs);
+            lastError = GetLastError();
+        },
+        Qt::BlockingQueuedConnection);
+    SetLastError(lastError);
+    return replies;
+}
+
+uint32_t ScriptedIcmp::AnswerHere(uint32_t destination, const void* requestData,
+                                  uint16_t requestSize, const IP_OPTION_INFORMATION* options,
+                                  void* replyBuffer, uint32_t replySize, uint32_t timeoutMs) {
     const std::string target = inet_ntoa(destination);
     const EchoRequestRecord& request = active->requests_.emplace_back(
         EchoRequestRecord{target, std::string(static_cast<const char*>(requestData), requestSize),
@@ -96,6 +117,14 @@ uint32_t ScriptedIcmp::SendEcho(HANDLE /*handle*/, uint32_t destination, const v
     header.DataSize = answer.status == 0 ? answer.dataSize.value_or(requestSize) : 0;
     header.Options.Ttl = 64;
     std::memcpy(replyBuffer, &header, std::min<size_t>(sizeof(header), replySize));
+    if (replySize > sizeof(header)) {
+        auto* echoed = static_cast<uint8_t*>(replyBuffer) + sizeof(header);
+        const size_t copied =
+            std::min<size_t>({header.DataSize, requestSize, replySize - sizeof(header)});
+        std::memcpy(echoed, requestData, copied);
+        if (answer.changesData && copied > 0)
+            echoed[copied - 1] ^= 0xFF;
+    }
     SetLastError(static_cast<int>(answer.status));
     return answer.status == 0 ? 1 : 0;
 }

@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace plat::net::testing {
@@ -23,16 +24,19 @@ struct EchoRequestRecord {
     uint32_t timeoutMs;
 };
 
-// How the scripted module answers one request: a reply after `roundTripMs` echoing
-// `dataSize` bytes (the request's size when not given), or a failure with an IP status.
+// How the scripted module answers one request: a reply after `roundTripMs` echoing the
+// first `dataSize` bytes of the request (all when not given), or a failure with an IP
+// status.
 struct EchoAnswer {
     uint32_t status = 0;
     uint32_t roundTripMs = 0;
     std::optional<uint16_t> dataSize;
+    bool changesData = false; // the reply's data differs from the request's in one byte
 
     static EchoAnswer Reply(uint32_t roundTripMs, std::optional<uint16_t> dataSize = {}) {
         return {0, roundTripMs, dataSize};
     }
+    static EchoAnswer ChangedReply(uint32_t roundTripMs) { return {0, roundTripMs, {}, true}; }
     static EchoAnswer Failure(uint32_t status) { return {status, 0, {}}; }
 };
 
@@ -51,7 +55,9 @@ public:
     ScriptedIcmp& Answer(const std::string& target, EchoAnswer answer);
     ScriptedIcmp& SetDefaultAnswer(EchoAnswer answer);
     // Runs inside each echo call, after the request is recorded: lets a test act while an
-    // echo holds the caller.
+    // echo holds the caller. An echo called on another thread (one that serves the thread
+    // this object lives on meanwhile) is answered on this object's thread, where the
+    // test's widgets live (where a Qt application runs; else on the echo's thread).
     std::function<void(const EchoRequestRecord&)> OnEcho;
 
     const std::vector<EchoRequestRecord>& Requests() const { return requests_; }
@@ -70,6 +76,9 @@ private:
     static uint32_t SendEcho(HANDLE handle, uint32_t destination, const void* requestData,
                              uint16_t requestSize, const IP_OPTION_INFORMATION* options,
                              void* replyBuffer, uint32_t replySize, uint32_t timeoutMs);
+    static uint32_t AnswerHere(uint32_t destination, const void* requestData, uint16_t requestSize,
+                               const IP_OPTION_INFORMATION* options, void* replyBuffer,
+                               uint32_t replySize, uint32_t timeoutMs);
     EchoAnswer NextAnswer(const std::string& target);
 
     ModuleExports exports_;
@@ -80,6 +89,7 @@ private:
     int openHandles_ = 0;
     HANDLE nextHandle_ = 1;
     bool createFileFails_ = false;
+    std::thread::id owner_ = std::this_thread::get_id();
 };
 
 } // namespace plat::net::testing

@@ -262,11 +262,12 @@ TEST_F(OutputLog, ResultLinesCarryTheAddressTheOutcomeAndTheTime) {
     // Every line is on disk before the file is closed.
     Lines lines = FileLines(LogPath());
     ASSERT_EQ(lines.size(), 8u);
-    ExpectTimedLine(lines[4], "-IP Address  Unknown Host   :  ", before, after);
+    ExpectTimedLine(lines[4], "-IP Address nowhere.example Unknown Host   :  ", before, after);
     ExpectTimedLine(lines[5], "+IP Address 192.0.2.1 Responded : 3 msecs  :  ", before, after);
     ExpectTimedLine(lines[6], "-IP Address 192.0.2.9 " + echo::IcmpErrorText(11010) + "  :  ",
                     before, after);
-    ExpectTimedLine(lines[7], "-IP Address 192.0.2.9 Unknown Host   :  ", before, after);
+    // The host as typed: the address of the echo before would name the wrong host.
+    ExpectTimedLine(lines[7], "-IP Address nowhere.example Unknown Host   :  ", before, after);
 }
 
 // Whatever closes the log, every line written so far is on disk.

@@ -13,6 +13,7 @@
 #include <optional>
 #include <poll.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -109,6 +110,17 @@ public:
     LoopbackCapture() : fd_(::socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_ICMP)) {}
     ~LoopbackCapture() { ::close(fd_); }
     bool Open() const { return fd_ >= 0; }
+    // Blocks until an echo request goes out on loopback.
+    void WaitForEchoRequest() const {
+        std::vector<uint8_t> packet(65536);
+        for (;;) {
+            const ssize_t got = ::recv(fd_, packet.data(), packet.size(), 0);
+            ASSERT_GT(got, 0) << "errno " << errno;
+            const size_t header = (packet[0] & 0x0F) * 4u;
+            if (static_cast<size_t>(got) > header && packet[header] == ICMP_ECHO)
+                return;
+        }
+    }
     std::vector<std::vector<uint8_t>> EchoRequests() const {
         std::vector<std::vector<uint8_t>> requests;
         std::vector<uint8_t> packet(65536);
@@ -207,6 +219,39 @@ TEST(IcmpEcho, NoAnswerTimesOutAfterTheTimeout) {
             EXPECT_EQ(result.header.Status, 11010u);
             EXPECT_GE(result.elapsed.count(), timeoutMs);
             EXPECT_LT(result.elapsed.count(), 2 * timeoutMs);
+        });
+        if (!failure.empty())
+            GTEST_SKIP() << failure;
+    }
+}
+
+// A program that gives up an echo closes its handle from another thread: the echo ends
+// then, long before its time-out.
+TEST(IcmpEcho, ClosingTheHandleEndsAnEchoUnderWay) {
+    constexpr uint32_t timeoutMs = 60000;
+    for (const auto& kind : socketKinds) {
+        SCOPED_TRACE(kind.name);
+        const std::string failure = RunInNewNetworkNamespace([&] {
+            kind.prepare();
+            ASSERT_TRUE(WriteIpv4Setting("icmp_echo_ignore_all", "1"));
+            LoopbackCapture capture;
+            ASSERT_TRUE(capture.Open());
+            const HANDLE handle = IcmpCreateFile();
+            ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+            std::vector<uint8_t> reply(sizeof(ICMP_ECHO_REPLY) + payload.size());
+            uint32_t replies = 1;
+            int lastError = 0;
+            std::thread echo([&] {
+                replies = IcmpSendEcho(handle, inet_addr("127.0.0.1"), payload.data(),
+                                       static_cast<uint16_t>(payload.size()), nullptr, reply.data(),
+                                       static_cast<uint32_t>(reply.size()), timeoutMs);
+                lastError = GetLastError();
+            });
+            capture.WaitForEchoRequest();
+            EXPECT_EQ(IcmpCloseHandle(handle), 1);
+            echo.join();
+            EXPECT_EQ(replies, 0u);
+            EXPECT_EQ(lastError, ERROR_OPERATION_ABORTED);
         });
         if (!failure.empty())
             GTEST_SKIP() << failure;

@@ -1,0 +1,108 @@
+// The echo as the window sends it: on a thread of its own while the event loop is served.
+// Measures, in a network namespace of its own (needs root), the time from a stop during an
+// echo that waits out a 30 s time-out to the return of the echo, and what serving the loop
+// adds to each loopback echo against an echo that blocks.
+#include "echo/ping.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <net/if.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Milliseconds(Clock::duration span) {
+    return std::chrono::duration<double, std::milli>(span).count();
+}
+
+// A namespace of our own whose loopback is up: nothing here reaches the machine's network.
+bool EnterOwnNetworkNamespace() {
+    if (::unshare(CLONE_NEWNET) != 0)
+        return false;
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    ifreq request{};
+    std::snprintf(request.ifr_name, IFNAMSIZ, "lo");
+    request.ifr_flags = IFF_UP | IFF_LOOPBACK | IFF_RUNNING;
+    const bool up = fd >= 0 && ::ioctl(fd, SIOCSIFFLAGS, &request) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return up;
+}
+
+bool SetEchoIgnored(bool ignored) {
+    std::ofstream setting("/proc/sys/net/ipv4/icmp_echo_ignore_all");
+    setting << (ignored ? "1" : "0");
+    return static_cast<bool>(setting.flush());
+}
+
+void Report(const char* what, std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    std::printf("%-44s median %8.3f ms  max %8.3f ms  (%zu runs)\n", what,
+                values[values.size() / 2], values.back(), values.size());
+}
+
+// A stop 50 ms into an echo that would wait 30 s for a host that never answers.
+std::vector<double> StopLatencies(int runs) {
+    std::vector<double> latencies;
+    bool stop = false;
+    Clock::time_point stopAt;
+    echo::TPing ping;
+    ping.SetAddress("127.0.0.1");
+    ping.SetTimeout(30000);
+    ping.ServeEventsWhileEchoing([&] { return stop; });
+    for (int i = 0; i < runs; ++i) {
+        stop = false;
+        QTimer::singleShot(50, [&] {
+            stopAt = Clock::now();
+            stop = true;
+        });
+        ping.SendPing();
+        latencies.push_back(Milliseconds(Clock::now() - stopAt));
+    }
+    return latencies;
+}
+
+double MeanEchoMs(echo::TPing& ping, int echoes) {
+    const auto start = Clock::now();
+    for (int i = 0; i < echoes; ++i)
+        ping.SendPing();
+    return Milliseconds(Clock::now() - start) / echoes;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    if (!EnterOwnNetworkNamespace() || !SetEchoIgnored(true)) {
+        std::fprintf(stderr, "served_echo_bench: needs root for a network namespace\n");
+        return 1;
+    }
+    Report("stop during a 30 s time-out -> echo returns", StopLatencies(20));
+
+    SetEchoIgnored(false);
+    constexpr int echoes = 2000;
+    std::vector<double> blocking;
+    std::vector<double> served;
+    for (int round = 0; round < 5; ++round) {
+        echo::TPing plain;
+        plain.SetAddress("127.0.0.1");
+        blocking.push_back(MeanEchoMs(plain, echoes));
+        echo::TPing serving;
+        serving.SetAddress("127.0.0.1");
+        serving.ServeEventsWhileEchoing([] { return false; });
+        served.push_back(MeanEchoMs(serving, echoes));
+    }
+    Report("loopback echo, blocking", blocking);
+    Report("loopback echo, event loop served", served);
+    return 0;
+}
