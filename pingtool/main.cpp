@@ -11,7 +11,7 @@
 #include <iostream>
 
 int main(int argc, char** argv) {
-    if (auto status = pingtool::AnswerCommandLine({argv + 1, argv + argc}, std::cout))
+    if (auto status = pingtool::AnswerCommandLine({argv + 1, argv + argc}, std::cout, std::cerr))
         return *status;
     if (!plat::fs::CheckDriveMapVariable(std::cerr))
         return 2;
