@@ -1,5 +1,6 @@
 #include "pingtool/command_line.h"
 #include "pingtool/main_form.h"
+#include "pingtool/ping_handle_advice.h"
 #include "pingtool/run_state.h"
 #include "pingtool/splash_form.h"
 #include "platform/forms/application.h"
@@ -30,7 +31,9 @@ int main(int argc, char** argv) {
         mainForm.show();
         return plat::Application::Run();
     } catch (const std::exception& error) {
-        // Without its echo client the window cannot exist; say why and end.
+        // Without its echo client the window cannot exist; say why and end. Standard error
+        // also gets the reason the box leaves out, and what the administrator can do.
+        std::cerr << pingtool::PingHandleAdvice(error.what(), pingtool::ReadPingGroupRange());
         plat::Application::ShowException(error);
         return 1;
     }
