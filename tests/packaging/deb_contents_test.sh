@@ -94,11 +94,14 @@ if grep -q 'hardening-' "$tmp/lintian"; then
   fail "lintian finds hardening missing: $(grep -o 'hardening-[a-z-]*' "$tmp/lintian" | sort -u | tr '\n' ' ')"
 fi
 program="$root/usr/bin/hostprobe"
-readelf -h "$program" | grep -q 'Type:.*DYN' || fail "hostprobe is not a position-independent executable"
-readelf -l "$program" | grep -q 'GNU_RELRO' || fail "hostprobe has no read-only relocations"
-readelf -d "$program" | grep -q 'FLAGS.*BIND_NOW\|FLAGS_1.*NOW' || fail "hostprobe binds lazily"
-nm -D "$program" | grep -q ' U __stack_chk_fail@' || fail "hostprobe has no stack protector"
-nm -D "$program" | grep -q ' U __[a-z]*_chk@' || fail "hostprobe calls no fortified function"
+# (Each listing is read whole: grep -q leaving early would break the pipe.)
+header=$(readelf -h -l -d "$program")
+grep -q 'Type:.*DYN' <<<"$header" || fail "hostprobe is not a position-independent executable"
+grep -q 'GNU_RELRO' <<<"$header" || fail "hostprobe has no read-only relocations"
+grep -q 'FLAGS.*BIND_NOW\|FLAGS_1.*NOW' <<<"$header" || fail "hostprobe binds lazily"
+symbols=$(nm -D "$program")
+grep -q ' U __stack_chk_fail@' <<<"$symbols" || fail "hostprobe has no stack protector"
+grep -q ' U __[a-z]*_chk@' <<<"$symbols" || fail "hostprobe calls no fortified function"
 
 # --version and --help from the packaged program: on standard output, status 0, with no
 # display and nothing on standard error.
