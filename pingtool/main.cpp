@@ -22,6 +22,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     QApplication app(argc, argv);
+    // On Wayland the window's app ID ties it to its menu entry, which the desktop finds by
+    // the desktop file's name.
+    QGuiApplication::setDesktopFileName(QStringLiteral(HOSTPROBE_APP_ID));
     pingtool::RunState state;
     try {
         pingtool::TPingTstForm mainForm(state);
