@@ -38,10 +38,12 @@ package: bootstrap
 	cmake --build --preset default -j $(JOBS) --target product_package
 	@echo "Install it with: build/default/package/setup"
 
-# The Debian package of hostprobe, from the default preset's build: build/default/deb.
+# The Debian package of hostprobe, from the default preset's build: build/default/deb,
+# and what lintian says of it.
 deb: bootstrap
 	cmake --preset default >/dev/null
 	cmake --build --preset default -j $(JOBS) --target deb
+	lintian --display-info build/default/deb/hostprobe_*.deb
 
 bench: build
 	@./bench/run-all.sh build/default

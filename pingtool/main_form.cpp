@@ -3,6 +3,7 @@
 #include "pingtool/address_climb.h"
 #include "pingtool/artwork.h"
 #include "pingtool/log_lines.h"
+#include "pingtool/main_form_accessible.h"
 #include "pingtool/output_lines.h"
 #include "pingtool/splash_form.h"
 #include "platform/base/text.h"
@@ -86,6 +87,7 @@ TPingTstForm::TPingTstForm(RunState& state, std::filesystem::path programFolder)
     FillParameterFields();
     CreateMenu();
     SetTabOrder();
+    NameMainFormControls(*this);
     SetBorderStyle(plat::BorderStyle::Single);
     SetClientSize(533, 281);
     CenterOnScreen();

@@ -13,6 +13,7 @@ packages=(
   iputils-ping fping iproute2 nftables tcpdump util-linux e2fsprogs strace time bc
   clang-format fonts-liberation
   dpkg-dev lintian appstream man-db
+  at-spi2-core python3-pyatspi dbus-bin weston qt6-wayland
 )
 
 missing=()

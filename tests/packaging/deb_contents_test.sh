@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes hostprobe's Debian package and checks what a Debian maintainer checks: the files
 # and their modes, the control fields, the menu entry, the AppStream metadata, the manual
-# page, the icons, lintian's errors; and that the packaged program answers --version and
+# page, the icons, lintian's errors, the hardening; and that the packaged program answers --version and
 # --help on standard output with no display.
 #
 #   deb_contents_test.sh MAKE-DEB INSTALL-SCRIPT VERSION
@@ -88,6 +88,20 @@ if ! lintian --fail-on error --display-info "$package" >"$tmp/lintian" 2>&1; the
   fail "lintian reports an error"
 fi
 sed 's/^/lintian: /' "$tmp/lintian"
+# The hardening Debian's own packages get: lintian names what it misses (as information),
+# and the program's header says the rest.
+if grep -q 'hardening-' "$tmp/lintian"; then
+  fail "lintian finds hardening missing: $(grep -o 'hardening-[a-z-]*' "$tmp/lintian" | sort -u | tr '\n' ' ')"
+fi
+program="$root/usr/bin/hostprobe"
+# (Each listing is read whole: grep -q leaving early would break the pipe.)
+header=$(readelf -h -l -d "$program")
+grep -q 'Type:.*DYN' <<<"$header" || fail "hostprobe is not a position-independent executable"
+grep -q 'GNU_RELRO' <<<"$header" || fail "hostprobe has no read-only relocations"
+grep -q 'FLAGS.*BIND_NOW\|FLAGS_1.*NOW' <<<"$header" || fail "hostprobe binds lazily"
+symbols=$(nm -D "$program")
+grep -q ' U __stack_chk_fail@' <<<"$symbols" || fail "hostprobe has no stack protector"
+grep -q ' U __[a-z]*_chk@' <<<"$symbols" || fail "hostprobe calls no fortified function"
 
 # --version and --help from the packaged program: on standard output, status 0, with no
 # display and nothing on standard error.

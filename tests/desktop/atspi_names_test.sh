@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Starts a program on a virtual display with the accessibility bus and Qt's bridge to it
+# on, as a screen reader user's desktop has them, and reads its windows through AT-SPI
+# (atspi_names.py): every control named, and the names expected of it.
+#
+#   atspi_names_test.sh [--needs-icmp] EXPECTED-FILE APPLICATION PROGRAM [ARGUMENT...]
+#
+# --needs-icmp: the program shows its window only where it may open an ICMP socket.
+set -euo pipefail
+needs_icmp=false
+if [ "$1" = --needs-icmp ]; then
+  needs_icmp=true
+  shift
+fi
+expected=$1 application=$2
+shift 2
+here=$(cd "$(dirname "$0")" && pwd)
+launcher=/usr/libexec/at-spi-bus-launcher
+
+skip() {
+  echo "SKIP: $*"
+  exit 77
+}
+/usr/bin/python3 -c 'import pyatspi' 2>/dev/null || skip "python3-pyatspi is not installed"
+[ -x "$launcher" ] || skip "at-spi2-core is not installed"
+command -v Xvfb >/dev/null || skip "Xvfb is not installed"
+command -v dbus-run-session >/dev/null || skip "dbus-run-session is not installed"
+if $needs_icmp && ! /usr/bin/python3 -c '
+import socket
+for kind in (socket.SOCK_DGRAM, socket.SOCK_RAW):
+    try:
+        socket.socket(socket.AF_INET, kind, socket.IPPROTO_ICMP).close()
+        raise SystemExit(0)
+    except PermissionError:
+        pass
+raise SystemExit(1)'; then
+  skip "this user may open no ICMP socket (net.ipv4.ping_group_range), so the program shows no window"
+fi
+
+tmp=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+mkfifo "$tmp/display"
+Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+pids+=($!)
+if ! read -r display_number <"$tmp/display"; then
+  cat "$tmp/xvfb.log" >&2
+  echo "FAIL: Xvfb did not start" >&2
+  exit 1
+fi
+
+# One session bus for the launcher, the program and the reader; the session ends with the
+# reader, and the launcher and the program with it.
+export DISPLAY=":$display_number" HOME="$tmp" XDG_RUNTIME_DIR="$tmp" NO_AT_BRIDGE=0
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1
+exec 4>"$tmp/program.log"
+status=0
+dbus-run-session -- bash -c '
+  launcher=$1 reader=$2 expected=$3 application=$4
+  shift 4
+  "$launcher" --launch-immediately &
+  launcher_pid=$!
+  "$@" >&4 2>&4 &
+  program_pid=$!
+  status=0
+  /usr/bin/python3 "$reader" "$application" "$expected" || status=$?
+  kill "$program_pid" "$launcher_pid" 2>/dev/null
+  wait
+  exit $status
+' bash "$launcher" "$here/atspi_names.py" "$expected" "$application" "$@" || status=$?
+if [ $status -ne 0 ]; then
+  echo "--- the program said:" >&2
+  cat "$tmp/program.log" >&2
+fi
+exit $status
