@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev qt6-charts-dev libqt6opengl6-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev libxxhash-dev libidn2-dev
   xvfb openbox xdotool x11-apps x11-utils xauth imagemagick libxcb1-dev
-  liblnk-utils attr desktop-file-utils libglib2.0-bin
+  liblnk-utils attr desktop-file-utils libglib2.0-bin locales
   iputils-ping fping iproute2 nftables tcpdump util-linux e2fsprogs strace time bc
   clang-format fonts-liberation
   dpkg-dev lintian appstream man-db

@@ -3,6 +3,7 @@
 #include "platform/fs/drives.h"
 #include "platform/fs/system_info.h"
 #include "setup/console_dialogs.h"
+#include "setup/list_file.h"
 #include "setup/unattended_install.h"
 #include "setup/uninstall/unattended_uninstall.h"
 
@@ -23,8 +24,13 @@ int RunFromCommandLine(const CommandLine& command, int argc, char** argv) {
     QCoreApplication application(argc, argv);
     if (command.uninstall)
         return uninstall::UninstallUnattended(*command.uninstall, std::cerr);
-    return InstallUnattended(command, plat::fs::HostToWinPath(plat::fs::ProgramFolder()), std::cout,
-                             std::cerr);
+    const std::string hostFolder = plat::fs::ProgramFolder();
+    const std::optional<std::string> programFolder = plat::fs::FaithfulWinForm(hostFolder);
+    if (!programFolder) {
+        std::cerr << ConsoleLine(NoWindowsNameError(hostFolder)) << std::endl;
+        return kInstallFailed;
+    }
+    return InstallUnattended(command, programFolder, std::cout, std::cerr);
 }
 
 } // namespace setup

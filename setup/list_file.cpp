@@ -39,6 +39,12 @@ ListEntry ParseEntryLine(std::string_view line) {
     return entry;
 }
 
+std::string NoWindowsNameError(const std::string& hostFolder) {
+    return std::string(kListReadError) + "\nThe folder " + hostFolder +
+           " has no Windows name: it lies outside every drive, or a name in it holds a "
+           "backslash or a character Windows refuses.";
+}
+
 std::optional<std::string> ResolveTargetFolder(std::string_view folderSpec,
                                                std::string_view installDir) {
     if (folderSpec.empty())

@@ -11,6 +11,11 @@ namespace setup {
 
 inline constexpr const char* kListFileName = "Setup.lst";
 inline constexpr const char* kListReadError = "Error Reading Setup.Lst File, Setup Aborted";
+
+// The list error of an installer whose folder `hostFolder` (as it lies on this machine) has
+// no faithful Windows name: it names the folder and says why, since the list is never read
+// through a name that means another folder.
+std::string NoWindowsNameError(const std::string& hostFolder);
 inline constexpr size_t kMaxFolderSpec = 254;
 
 // One entry line cut into its four fields.

@@ -32,10 +32,11 @@ int main(int argc, char** argv) {
         plat::Application::SetTitle("Setup");
         return setup::uninstall::UninstallOnDisplay(*command.uninstall);
     }
-    auto programFolder = plat::fs::HostToWinPath(plat::fs::ProgramFolder());
+    const std::string hostFolder = plat::fs::ProgramFolder();
+    auto programFolder = plat::fs::FaithfulWinForm(hostFolder);
     if (!programFolder) {
-        // Outside every mapped drive the list beside the program cannot be named.
-        plat::MessageDlg(setup::kListReadError, plat::MsgDlgType::Warning, plat::MsgDlgButtons::Ok);
+        plat::MessageDlg(setup::NoWindowsNameError(hostFolder), plat::MsgDlgType::Warning,
+                         plat::MsgDlgButtons::Ok);
         return 1;
     }
     setup::SetupProgram program(*programFolder);

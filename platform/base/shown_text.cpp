@@ -50,6 +50,29 @@ size_t Utf8SequenceAt(std::string_view text, size_t at) {
     return length;
 }
 
+// The character that the valid UTF-8 sequence of `length` bytes at `at` spells.
+char32_t DecodeUtf8(std::string_view text, size_t at, size_t length) {
+    const auto byte = [&](size_t i) {
+        return static_cast<unsigned char>(text[at + i]);
+    };
+    if (length == 1)
+        return byte(0);
+    char32_t c = byte(0) & (0x7F >> length);
+    for (size_t i = 1; i < length; ++i)
+        c = (c << 6) | (byte(i) & 0x3F);
+    return c;
+}
+
+// The Windows-1252 byte of a character, or "?" where the code page has none.
+char Windows1252Byte(char32_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return static_cast<char>(c);
+    for (size_t i = 0; i < kHighControls.size(); ++i)
+        if (kHighControls[i] == c)
+            return static_cast<char>(0x80 + i);
+    return '?';
+}
+
 // A character of the Basic Multilingual Plane in UTF-8.
 void AppendUtf8(std::string& out, char16_t c) {
     if (c < 0x80) {
@@ -89,6 +112,21 @@ std::string ShownAsUtf8(std::string_view text) {
         }
     }
     return shown;
+}
+
+std::string ShownAsWindows1252(std::string_view text) {
+    std::string bytes;
+    bytes.reserve(text.size());
+    for (size_t at = 0; at < text.size();) {
+        if (const size_t length = Utf8SequenceAt(text, at)) {
+            bytes += Windows1252Byte(DecodeUtf8(text, at, length));
+            at += length;
+        } else {
+            bytes += text[at];
+            ++at;
+        }
+    }
+    return bytes;
 }
 
 } // namespace plat

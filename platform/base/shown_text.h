@@ -15,4 +15,8 @@ bool IsUtf8(std::string_view text);
 // text the user sees.
 std::string ShownAsUtf8(std::string_view text);
 
+// `text` as it is shown, in Windows-1252: where a format keeps 8-bit text in that code page.
+// A character the code page lacks becomes "?", as the platform's own conversion makes it.
+std::string ShownAsWindows1252(std::string_view text);
+
 } // namespace plat

@@ -143,6 +143,11 @@ void Form::TakeOwner() {
 
 void Form::setVisible(bool visible) {
     const bool appearing = visible && !isVisible();
+    // The keyboard goes back before the window goes: once a window with the keyboard has
+    // gone, the window manager gives it to a window of its own choice, and may do so after
+    // the owner has asked for it.
+    if (!visible && isVisible() && HandsKeyboardBack(this, owner_))
+        ReturnTo(owner_);
     QWidget::setVisible(visible);
     if (appearing && owner_ && isVisible())
         TellOwner(*this, *owner_->window());
@@ -152,10 +157,6 @@ void Form::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     if (event->spontaneous())
         return;
-    // Only the window the user works in hands the keyboard on; one hidden behind the
-    // user's back leaves it where it is.
-    if (WasLastActive(this))
-        ReturnTo(owner_);
     owner_ = nullptr;
 }
 

@@ -69,6 +69,10 @@ bool WasLastActive(const QWidget* window) {
     return QApplication::activeWindow() == window || (!order.empty() && order.back() == window);
 }
 
+bool HandsKeyboardBack(const QWidget* window, const QWidget* owner) {
+    return owner && (WasLastActive(window) || WasLastActive(owner));
+}
+
 bool AnyWindowStaysOnTop(const QWidget* except) {
     const auto widgets = QApplication::topLevelWidgets();
     return std::any_of(widgets.begin(), widgets.end(), [except](const QWidget* w) {

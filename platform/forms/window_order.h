@@ -18,6 +18,14 @@ QWidget* WorkingWindow(const QWidget* except = nullptr);
 // while it is hidden until another one becomes active.
 bool WasLastActive(const QWidget* window);
 
+// Whether `window`, about to leave the screen, gives the keyboard back to `owner`, the
+// window it stood in front of: when it was the window the user works in, and also when
+// `owner` still is, so that a window hidden behind the user's back leaves the keyboard where
+// it is. The window system may already have handed the keyboard to a window
+// that appeared and went within one handler before Qt heard of it; once such a window is
+// gone, the window manager would give the keyboard to a window of its own choice.
+bool HandsKeyboardBack(const QWidget* window, const QWidget* owner);
+
 // Whether some window of the application on screen stays on top of other windows; a box
 // or window that must stand in front of the user's window then has to stay on top as well.
 bool AnyWindowStaysOnTop(const QWidget* except = nullptr);

@@ -1,10 +1,12 @@
 #include "platform/fs/real_numbers.h"
 
 #include <QLocale>
+#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <locale.h>
 
 namespace plat::fs {
 namespace {
@@ -57,6 +59,13 @@ std::string GroupDigits(const std::string& digits, std::string_view separator) {
     return grouped;
 }
 
+// The C locale, made once: the list file writes "." as its decimal point whatever the
+// user's locale says, so the text is read in this one and never in the process's.
+locale_t CLocale() {
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t{});
+    return c;
+}
+
 std::string SpecialValue(double value) {
     if (std::isnan(value))
         return "NAN";
@@ -74,7 +83,7 @@ double ReadLeadingReal(std::string_view text) {
     if (length == 0)
         return 0;
     std::string number(text.substr(0, length));
-    double value = std::strtod(number.c_str(), nullptr);
+    double value = strtod_l(number.c_str(), nullptr, CLocale());
     if (std::isinf(value))
         return std::copysign(std::numeric_limits<double>::max(), value);
     return value;

@@ -9,8 +9,8 @@ namespace plat::fs {
 
 // The number that the leading part of `text` spells: blanks, an optional sign, digits
 // with an optional fraction after ".", an optional exponent ("E" or "e", an optional sign,
-// digits). What follows is ignored; a text with no such leading part gives 0. A value
-// beyond the range of a double gives the largest double of its sign.
+// digits), read alike in every locale. What follows is ignored; a text with no such leading part
+// gives 0. A value beyond the range of a double gives the largest double of its sign.
 double ReadLeadingReal(std::string_view text);
 
 // `value` rounded to a whole number (halves away from zero), digits grouped by threes with

@@ -1,12 +1,14 @@
 #include "platform/fs/system_info.h"
 
 #include "platform/base/exception.h"
+#include "platform/fs/drive_map.h"
 #include "platform/fs/drives.h"
 #include "platform/fs/error_codes.h"
 #include "platform/fs/path_errors.h"
 #include "platform/fs/sys.h"
 #include "platform/fs/win_path.h"
 
+#include <algorithm>
 #include <limits>
 #include <sys/statvfs.h>
 
@@ -79,6 +81,19 @@ std::string ProgramFolder() {
     if (!exe.Ok())
         throw Exception(std::string("cannot find the program's own file: ") + exe.Call());
     return exe.Value().substr(0, exe.Value().rfind('/') + 1);
+}
+
+std::optional<std::string> FaithfulWinForm(std::string_view hostFolder) {
+    const auto location = LocateOnDrives(Drives(), hostFolder);
+    if (!location)
+        return std::nullopt;
+    const bool faithful = std::none_of(
+        location->components.begin(), location->components.end(), [](const std::string& name) {
+            return IsRefusedName(name) || name.find('\\') != std::string::npos;
+        });
+    if (!faithful)
+        return std::nullopt;
+    return HostToWinPath(hostFolder);
 }
 
 } // namespace plat::fs

@@ -32,4 +32,10 @@ std::optional<std::string> GetUserName();
 // The folder of the running program's file, as a host path ending in "/".
 std::string ProgramFolder();
 
+// The Windows form of the host folder `hostFolder` (ending in "\\" when it ends in "/"),
+// when it has a faithful one: it lies on a mapped drive, and every name below the drive's
+// folder is one that Windows allows and holds no backslash, whose Windows form would name
+// another folder. Nothing otherwise.
+std::optional<std::string> FaithfulWinForm(std::string_view hostFolder);
+
 } // namespace plat::fs

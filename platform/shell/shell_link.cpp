@@ -1,5 +1,6 @@
 #include "platform/shell/shell_link.h"
 
+#include "platform/base/shown_text.h"
 #include "platform/shell/replace_file.h"
 
 #include <QString>
@@ -16,7 +17,8 @@ constexpr uint32_t kHasLinkInfo = 0x2;
 constexpr uint32_t kHasWorkingDir = 0x10;
 constexpr uint32_t kIsUnicode = 0x80;
 
-constexpr uint32_t kLinkInfoHeaderSize = 0x1C;
+// The header with the offsets of the Unicode forms of the local path and the suffix.
+constexpr uint32_t kLinkInfoHeaderSize = 0x24;
 constexpr uint32_t kVolumeIdAndLocalBasePath = 0x1;
 constexpr uint32_t kVolumeIdHeaderSize = 0x10;
 constexpr uint32_t kDriveFixed = 3;
@@ -39,6 +41,15 @@ public:
         Raw(reinterpret_cast<const uint8_t*>(text.data()), text.size());
         Zeros(1);
     }
+    // UTF-16 code units followed by a terminating NUL unit.
+    void UnicodeZ(const QString& text) {
+        Units(text);
+        U16(0);
+    }
+    void Units(const QString& text) {
+        for (QChar unit : text)
+            U16(unit.unicode());
+    }
     std::vector<uint8_t> Take() { return std::move(bytes_); }
 
 private:
@@ -58,14 +69,27 @@ void WriteHeader(ByteWriter& out, uint32_t targetAttributes) {
     out.Zeros(10); // reserved
 }
 
+// A path as the link keeps it: 8-bit in the Windows code page and in UTF-16, both the text
+// the user sees, whichever encoding its bytes came in.
+struct PathForms {
+    explicit PathForms(const std::string& path)
+        : ansi(ShownAsWindows1252(path)), unicode(QString::fromStdString(ShownAsUtf8(path))) {}
+    std::string ansi;
+    QString unicode;
+};
+
 // The link information of a local file: a fixed drive without a label, the target's
-// full path, and an empty common path suffix.
+// full path, and an empty common path suffix, each in 8-bit and in Unicode form.
 void WriteLinkInfo(ByteWriter& out, const std::string& targetPath) {
+    const PathForms path(targetPath);
     const uint32_t volumeIdSize = kVolumeIdHeaderSize + 1;
     const uint32_t localBasePathOffset = kLinkInfoHeaderSize + volumeIdSize;
-    const auto pathSize = static_cast<uint32_t>(targetPath.size() + 1);
+    const auto pathSize = static_cast<uint32_t>(path.ansi.size() + 1);
     const uint32_t suffixOffset = localBasePathOffset + pathSize;
-    const uint32_t linkInfoSize = suffixOffset + 1;
+    const uint32_t unicodePathOffset = suffixOffset + 1;
+    const auto unicodePathSize = static_cast<uint32_t>(2 * (path.unicode.size() + 1));
+    const uint32_t unicodeSuffixOffset = unicodePathOffset + unicodePathSize;
+    const uint32_t linkInfoSize = unicodeSuffixOffset + 2;
 
     out.U32(linkInfoSize);
     out.U32(kLinkInfoHeaderSize);
@@ -74,6 +98,8 @@ void WriteLinkInfo(ByteWriter& out, const std::string& targetPath) {
     out.U32(localBasePathOffset);
     out.U32(0); // no network link
     out.U32(suffixOffset);
+    out.U32(unicodePathOffset);
+    out.U32(unicodeSuffixOffset);
 
     out.U32(volumeIdSize);
     out.U32(kDriveFixed);
@@ -81,17 +107,17 @@ void WriteLinkInfo(ByteWriter& out, const std::string& targetPath) {
     out.U32(kVolumeIdHeaderSize);
     out.AnsiZ("");
 
-    out.AnsiZ(targetPath);
+    out.AnsiZ(path.ansi);
     out.AnsiZ("");
+    out.UnicodeZ(path.unicode);
+    out.UnicodeZ({});
 }
 
 // A string-data entry: its length in UTF-16 code units, then the units, no terminator.
 void WriteUnicodeString(ByteWriter& out, const std::string& text) {
-    const QString wide =
-        QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size())).left(0xFFFF);
+    const QString wide = PathForms(text).unicode.left(0xFFFF);
     out.U16(static_cast<uint16_t>(wide.size()));
-    for (QChar unit : wide)
-        out.U16(unit.unicode());
+    out.Units(wide);
 }
 
 } // namespace

@@ -9,7 +9,8 @@
 namespace plat {
 
 // What a shortcut file says about the file it points at. Paths are in Windows form
-// ("C:\Program Files\Tool\Tool.exe") as 8-bit text in the locale's code page.
+// ("C:\Program Files\Tool\Tool.exe") as 8-bit text, read as the programs show such text:
+// valid UTF-8 as such, any other byte as its Windows-1252 character.
 struct ShellLink {
     std::string targetPath;
     std::string workingDirectory;
@@ -18,7 +19,8 @@ struct ShellLink {
 };
 
 // The bytes of a shell-link (.lnk) file for `link`: the header, the link information with
-// the local target path, and the working folder as string data.
+// the local target path in the Windows code page and in Unicode, and the working folder as
+// Unicode string data.
 std::vector<uint8_t> EncodeShellLink(const ShellLink& link);
 
 // Writes the shortcut to `file` on the host, replacing any file of that name. The new

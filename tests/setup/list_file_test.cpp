@@ -2,7 +2,15 @@
 #include "platform/base/exception.h"
 #include "setup/list_file.h"
 #include "tests/platform/fs/drive_fixture.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
 
+#include <QProcess>
+#include <QStandardPaths>
+#include <clocale>
+#include <cstdlib>
+#include <limits>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -134,6 +142,58 @@ TEST_F(ListFile, HeadAtStartUp) {
         ASSERT_TRUE(head.has_value());
         EXPECT_EQ(head->ProductName, c.product);
         EXPECT_DOUBLE_EQ(head->RequiredBytes, c.required);
+    }
+}
+
+// The German locale, built by the test itself into a folder of its own and made the
+// process's locale for the test's lifetime: its decimal separator is ",", so a list read
+// with the user's number rules would take "1.5E15" for 1.
+class ListFileInGermanLocale : public ListFile {
+protected:
+    void SetUp() override {
+        ListFile::SetUp();
+        if (!std::filesystem::exists("/usr/share/i18n/locales/de_DE"))
+            GTEST_SKIP() << "the locale sources (Debian package locales) are not installed";
+        const QString localedef = QStandardPaths::findExecutable(QStringLiteral("localedef"));
+        if (localedef.isEmpty())
+            GTEST_SKIP() << "localedef is not installed";
+        QProcess build;
+        build.start(localedef, {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"),
+                                QStringLiteral("UTF-8"),
+                                QString::fromStdString((locales_ / "de_DE.UTF-8").string())});
+        ASSERT_TRUE(build.waitForFinished(-1));
+        ASSERT_EQ(build.exitCode(), 0) << build.readAllStandardError().toStdString();
+        locpath_.emplace("LOCPATH", locales_.Path().string());
+        previous_ = std::setlocale(LC_ALL, nullptr);
+        ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr);
+        ASSERT_EQ(std::strtod("1.5", nullptr), 1) << "the locale's decimal separator is not \",\"";
+    }
+    void TearDown() override {
+        if (!previous_.empty())
+            std::setlocale(LC_ALL, previous_.c_str());
+        ListFile::TearDown();
+    }
+
+private:
+    testing_support::TempDir locales_;
+    std::optional<testing_support::ScopedEnv> locpath_;
+    std::string previous_;
+};
+
+TEST_F(ListFileInGermanLocale, SpaceLineReadsAsInAnyOtherLocale) {
+    const std::pair<const char*, double> cases[] = {
+        {"1.5E15", 1.5e15},
+        {"1.25E6", 1250000},
+        {"0.5", 0.5},
+        {"2,5", 2},
+        {"1e400", std::numeric_limits<double>::max()},
+    };
+    for (const auto& [line, required] : cases) {
+        SCOPED_TRACE(line);
+        Write(std::string("Tool\r\nVersion 2.0\r\n") + line + "\r\n5\r\n");
+        auto head = setup::ReadListHead(setupDir);
+        ASSERT_TRUE(head.has_value());
+        EXPECT_DOUBLE_EQ(head->RequiredBytes, required);
     }
 }
 

@@ -41,6 +41,51 @@ TEST(ShellLinkTest, LnkinfoReadsBackTargetAndWorkingFolder) {
     }
 }
 
+// An independent reader sees the name the user sees, whichever encoding its bytes came in:
+// UTF-8, or Windows-1252 as a package from Windows names it.
+TEST(ShellLinkTest, LnkinfoReadsNamesAsShownInEitherEncoding) {
+    const std::string cafe = "C:\\Programs\\Caf\xC3\xA9 \xE2\x82\xAC\\";
+    const struct {
+        const char* encoding;
+        std::string folder;
+    } cases[] = {
+        {"UTF-8", cafe},
+        {"Windows-1252", "C:\\Programs\\Caf\xE9 \x80\\"},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.encoding);
+        auto file = dir / "t.lnk";
+        ASSERT_FALSE(plat::SaveShellLink({c.folder + "Tool.exe", c.folder}, file));
+        auto info = ReadWithLnkinfo(file);
+        if (!info)
+            GTEST_SKIP() << "lnkinfo (liblnk-utils) is not installed";
+        EXPECT_EQ(info->exitCode, 0);
+        EXPECT_EQ(info->localPath, cafe + "Tool.exe");
+        EXPECT_EQ(info->workingDirectory, cafe);
+    }
+}
+
+// The 8-bit path is in the Windows code page, whatever the bytes it was given; a character
+// the code page lacks is "?" there, and whole in the Unicode path beside it.
+TEST(ShellLinkTest, EightBitPathIsInTheWindowsCodePage) {
+    const struct {
+        std::string target;
+        std::string ansi;
+    } cases[] = {
+        {"C:\\Caf\xC3\xA9\\t.exe", "C:\\Caf\xE9\\t.exe"},
+        {"C:\\Caf\xE9\\t.exe", "C:\\Caf\xE9\\t.exe"},
+        {"C:\\\xE2\x82\xAC\xCE\xA9\\t.exe", "C:\\\x80?\\t.exe"},
+    };
+    for (const auto& c : cases) {
+        auto bytes = plat::EncodeShellLink({c.target, "C:\\"});
+        const size_t linkInfo = 0x4C;
+        const uint32_t pathOffset = U32At(bytes, linkInfo + 16);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(&bytes[linkInfo + pathOffset])),
+                  c.ansi);
+    }
+}
+
 // Readers walk the file by its size fields; each must land where the next part begins.
 TEST(ShellLinkTest, SizeFieldsChainThroughTheWholeFile) {
     const std::string target = R"(C:\Apps\Tool\Tool.exe)";

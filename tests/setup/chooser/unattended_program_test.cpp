@@ -74,6 +74,38 @@ TEST_F(UnattendedProgramTest, ABadCommandLineEndsWithStatus2AndTheUsage) {
     }
 }
 
+// An installer in a folder whose Windows name would not be faithful says so, naming the
+// folder, and reads no list: neither its own through a name Windows refuses, nor the one of
+// the other folder that a backslash in its name would make its Windows name mean.
+TEST_F(UnattendedProgramTest, AFolderWithoutAFaithfulWindowsNameIsNamedAndNoListIsRead) {
+    WriteList("1", {"readme.txt,Read Me.txt,1,0"});
+    WritePackageFile("readme.txt", "text");
+    const stdfs::path meant = root / "pkg/sub";
+    stdfs::create_directories(meant);
+    for (const char* name : {"Setup.lst", "readme.txt"})
+        stdfs::copy_file(PackageFile(name), meant / name);
+    const stdfs::path folders[] = {root / "Tool: v2 (beta?)", root / "pkg\\sub"};
+    for (const stdfs::path& folder : folders) {
+        SCOPED_TRACE(folder.string());
+        stdfs::create_directories(folder);
+        for (const char* name : {"Setup.lst", "readme.txt"})
+            stdfs::copy_file(PackageFile(name), folder / name);
+        stdfs::copy_file(SETUP_PROGRAM, folder / "setup");
+
+        const ProcessResult result =
+            RunProcess(folder / "setup", {QStringLiteral("--unattended")},
+                       HeadlessEnvironment(cDrive, package, root / "data"));
+
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.errors, "setup: Error Reading Setup.Lst File, Setup Aborted The folder " +
+                                     folder.string() +
+                                     "/ has no Windows name: it lies outside every drive, or a "
+                                     "name in it holds a backslash or a character Windows "
+                                     "refuses.\n");
+        EXPECT_FALSE(stdfs::exists(OnC("Program Files/Dravo/Tool/Read Me.txt")));
+    }
+}
+
 TEST_F(UnattendedProgramTest, InstallsTheListWithoutADisplay) {
     WriteList("3",
               {"tool.png,Tool.png,0,0", "tool.exe,Tool.exe,1,0", "readme.txt,Read Me.txt,1,0"});

@@ -6,6 +6,7 @@
 
 #include <QProcess>
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -18,6 +19,10 @@ constexpr const char* kWizard = "Olvane Installation";
 constexpr const char* kProgress = "Olvane Installation Progress";
 constexpr const char* kBackdrop = "Olvane Setup";
 constexpr const char* kWarning = "Warning";
+constexpr const char* kConfirm = "Confirm";
+// How soon a window that must have the keyboard has it: far below the second the
+// backdrop's timer waits before it brings the wizard forward.
+constexpr auto kAtOnce = std::chrono::milliseconds(300);
 
 class WindowsInFront : public testing::Test {
 protected:
@@ -61,12 +66,22 @@ protected:
         return front != 0;
     }
 
-    void Describe() {
+    // The window named `title` has the keyboard at once, long before the backdrop's timer
+    // could give it: asked right after the window in front of it has gone.
+    bool InFrontAtOnce(const std::string& title) const {
+        const auto gone = std::chrono::steady_clock::now();
+        while (!InFront(title))
+            if (std::chrono::steady_clock::now() - gone > kAtOnce)
+                return false;
+        return true;
+    }
+
+    void Describe(const std::string& step) {
         const unsigned long active = x.ActiveWindow();
         std::string order;
         for (unsigned long window : x.Stacking())
             order += "\n  " + std::to_string(window) + " " + x.WindowName(window);
-        ADD_FAILURE() << "active: " << active << " " << x.WindowName(active)
+        ADD_FAILURE() << step << "; active: " << active << " " << x.WindowName(active)
                       << "; windows from the bottom:" << order << "\nsetup "
                       << (setup.state() == QProcess::Running
                               ? std::string("runs")
@@ -86,8 +101,26 @@ protected:
     QProcess setup;
 };
 
-TEST_F(WindowsInFront, BoxesStandInFrontAndTheWizardHasTheKeysAfterTheRun) {
-    WriteList("gone1.txt,a.txt,0,0\r\ngone2.txt,b.txt,0,0\r\nhere.txt,here.txt,0,0\r\n");
+// The ways through the wizard to the end of a run: the destination exists or is made
+// after the "Doesn't Exist, Create" box, and the run asks about sources that are missing
+// or about none.
+struct RunPath {
+    const char* name;
+    bool destinationExists;
+    int missingSources;
+};
+
+class WizardAfterTheRun : public WindowsInFront, public testing::WithParamInterface<RunPath> {};
+
+TEST_P(WizardAfterTheRun, BoxesStandInFrontAndTheWizardHasTheKeysAtOnce) {
+    const RunPath& path = GetParam();
+    const fs::path destination = root / "c/Program Files/Dravo/Tool";
+    if (!path.destinationExists)
+        fs::remove_all(destination);
+    std::string entries;
+    for (int missing = 1; missing <= path.missingSources; ++missing)
+        entries += "gone" + std::to_string(missing) + ".txt,gone.txt,0,0\r\n";
+    WriteList(entries + "here.txt,here.txt,0,0\r\n");
     testing_support::WriteFile(package / "here.txt", "installed");
     ASSERT_NO_FATAL_FAILURE(StartSetup());
 
@@ -96,22 +129,38 @@ TEST_F(WindowsInFront, BoxesStandInFrontAndTheWizardHasTheKeysAfterTheRun) {
     std::vector<unsigned long> backdrops;
     if (!WaitFor([&] { return !(backdrops = x.VisibleWindows(kBackdrop)).empty(); }) ||
         !WaitFor([&] { return InFront(kWizard); })) {
-        Describe();
+        Describe("the wizard did not come to the front at start");
         return;
     }
     const std::string states = x.WindowStates(backdrops.front());
     EXPECT_NE(states.find("_NET_WM_STATE_MAXIMIZED_VERT"), std::string::npos) << states;
     EXPECT_NE(states.find("_NET_WM_STATE_MAXIMIZED_HORZ"), std::string::npos) << states;
 
-    // Welcome, destination, ready: Enter presses Next, and the third starts the run.
-    for (int page = 0; page < 3; ++page)
+    // Welcome, destination: Enter presses Next.
+    x.PressKey("Return");
+    x.PressKey("Return");
+    if (!path.destinationExists) {
+        // Enter answers Yes: the folder is made and the ready page shows.
+        unsigned long box = 0;
+        if (!WaitFor([&] { return InFront(kConfirm, &box); })) {
+            Describe("the box asking to create the destination did not come to the front");
+            return;
+        }
         x.PressKey("Return");
+        ASSERT_TRUE(WaitFor([&] { return Gone(box); }));
+        if (!InFrontAtOnce(kWizard)) {
+            Describe("the wizard did not have the keys back after that box");
+            return;
+        }
+    }
+    // Ready: Enter starts the run.
+    x.PressKey("Return");
 
-    for (const char* source : {"gone1.txt", "gone2.txt"}) {
-        SCOPED_TRACE(source);
+    for (int missing = 1; missing <= path.missingSources; ++missing) {
+        SCOPED_TRACE(missing);
         unsigned long box = 0;
         if (!WaitFor([&] { return InFront(kWarning, &box); })) {
-            Describe();
+            Describe("a box about a missing source did not come to the front");
             return;
         }
         // Esc answers Ignore: the run goes on to the next entry.
@@ -119,8 +168,15 @@ TEST_F(WindowsInFront, BoxesStandInFrontAndTheWizardHasTheKeysAfterTheRun) {
         ASSERT_TRUE(WaitFor([&] { return Gone(box); }));
     }
 
-    if (!WaitFor([&] { return InFront(kWizard) && x.VisibleWindows(kProgress).empty(); })) {
-        Describe();
+    // The progress window shows before the first copy, so the installed file with no
+    // progress window on screen means the window has closed.
+    const fs::path installed = destination / "here.txt";
+    ASSERT_TRUE(WaitFor([&] {
+        return fs::exists(installed) && testing_support::ReadFile(installed) == "installed" &&
+               x.VisibleWindows(kProgress).empty();
+    }));
+    if (!InFrontAtOnce(kWizard)) {
+        Describe("the wizard did not have the keys at once after the run");
         return;
     }
     // "Installation Complete!": Enter presses Finish, which ends the program.
@@ -128,8 +184,16 @@ TEST_F(WindowsInFront, BoxesStandInFrontAndTheWizardHasTheKeysAfterTheRun) {
     ASSERT_TRUE(setup.waitForFinished(120000)) << "Finish did not end setup";
     EXPECT_EQ(setup.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(setup.exitCode(), 0) << setup.readAllStandardError().toStdString();
-    EXPECT_EQ(testing_support::ReadFile(root / "c/Program Files/Dravo/Tool/here.txt"), "installed");
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, WizardAfterTheRun,
+                         testing::Values(RunPath{"ExistingDestination", true, 0},
+                                         RunPath{"ExistingDestinationMissingSources", true, 2},
+                                         RunPath{"NewDestination", false, 0},
+                                         RunPath{"NewDestinationMissingSources", false, 2}),
+                         [](const testing::TestParamInfo<RunPath>& run) {
+                             return std::string(run.param.name);
+                         });
 
 } // namespace
 } // namespace desktop_test
