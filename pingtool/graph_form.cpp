@@ -262,8 +262,11 @@ void TGraphForm::DrawChart() {
     RoundTripAxis->applyNiceNumbers();
     // The loss rows stand above the plot, in room the chart's top margin keeps for them.
     QMargins margins = Chart->margins();
-    margins.setTop(GraphPlotItem::LossRowsHeight(tracks.size()) + 8);
-    Chart->setMargins(margins);
+    const int top = GraphPlotItem::LossRowsHeight(tracks.size()) + 8;
+    if (margins.top() != top) {
+        margins.setTop(top);
+        Chart->setMargins(margins);
+    }
     Plot->SetTracks(std::move(tracks), static_cast<double>(fromMs), static_cast<double>(toMs),
                     RoundTripAxis->max());
     SyncScrollBar(firstMs, lastMs, fromMs, toMs);
@@ -277,10 +280,15 @@ void TGraphForm::DrawTimeAxis(int64_t fromMs, int64_t toMs) {
     const int maxTicks = std::max(2, static_cast<int>(Chart->plotArea().width()) / labelWidth);
     const TimeTicks ticks = RoundTimeTicks(fromMs, toMs, maxTicks, UtcOffsetMs(fromMs));
     const QString format = TickFormat(ticks.stepMs, toMs - fromMs);
+    TimeAxis->setRange(static_cast<double>(fromMs), static_cast<double>(toMs));
+    // Each change of the marks lays the chart out again: only when they move.
+    if (ticks.timesMs == tickTimes_ && format == tickFormat_)
+        return;
+    tickTimes_ = ticks.timesMs;
+    tickFormat_ = format;
     for (const QString& label : TimeAxis->categoriesLabels())
         TimeAxis->remove(label);
     TimeAxis->setStartValue(static_cast<double>(fromMs));
-    TimeAxis->setRange(static_cast<double>(fromMs), static_cast<double>(toMs));
     for (int64_t tick : ticks.timesMs)
         TimeAxis->append(QDateTime::fromMSecsSinceEpoch(tick).toString(format),
                          static_cast<double>(tick));

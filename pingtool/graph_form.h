@@ -4,9 +4,11 @@
 #include "pingtool/graph_view_range.h"
 #include "platform/forms/form.h"
 
+#include <QString>
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 class QCategoryAxis;
 class QChart;
@@ -98,6 +100,8 @@ private:
     EchoResultStore& store_;
     GraphViewRange view_;
     std::pair<int64_t, int64_t> shown_{};
+    std::vector<int64_t> tickTimes_;
+    QString tickFormat_;
     uint64_t drawnRevision_ = 0;
     bool drawn_ = false;
     bool placed_ = false;

@@ -1,5 +1,7 @@
 #include "pingtool/graph_plot_item.h"
 
+#include "pingtool/graph_palette.h"
+
 #include <QChart>
 #include <QPainter>
 #include <QPainterPath>
@@ -11,6 +13,7 @@ namespace {
 constexpr int kLossRowsMost = 80;
 constexpr int kLossRowTallest = 6;
 constexpr int kLossRowLowest = 2;
+constexpr int kLabelWidth = 60;
 
 int LossRowHeight(size_t rows) {
     if (rows == 0)
@@ -40,7 +43,7 @@ void GraphPlotItem::SetTracks(std::vector<Track> tracks, double fromMs, double t
 
 QRectF GraphPlotItem::boundingRect() const {
     const QRectF plot = chart_->plotArea();
-    return plot.adjusted(-2, -LossRowsHeight(tracks_.size()) - 2, 2, 2);
+    return plot.adjusted(-kLabelWidth - 2, -LossRowsHeight(tracks_.size()) - 2, 2, 2);
 }
 
 QPointF GraphPlotItem::Map(const GraphPoint& point, const QRectF& plot) const {
@@ -74,12 +77,17 @@ void GraphPlotItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QW
     painter->restore();
 }
 
-// Each loss is a short bar on its address's row, as wide as a column or two pixels.
+// Each loss is a bar two pixels wide on its address's row, with "Lost" left of the rows.
 void GraphPlotItem::PaintLosses(QPainter* painter, const QRectF& plot) const {
     const int rowHeight = LossRowHeight(tracks_.size());
     if (rowHeight == 0)
         return;
-    const double top = plot.top() - LossRowsHeight(tracks_.size());
+    const int height = LossRowsHeight(tracks_.size());
+    const double top = plot.top() - height;
+    const Rgb loss = kLossColour;
+    painter->setPen(QColor(loss.red, loss.green, loss.blue));
+    painter->drawText(QRectF(plot.left() - kLabelWidth, top, kLabelWidth - 6, height),
+                      Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Lost"));
     painter->setPen(Qt::NoPen);
     for (size_t row = 0; row < tracks_.size(); ++row) {
         const double y = top + static_cast<double>(row) * rowHeight;

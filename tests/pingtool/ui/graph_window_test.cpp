@@ -13,6 +13,7 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
@@ -429,6 +430,30 @@ TEST_F(GraphWindow, FileMenuGraphOpensTheWindowFedByEveryRun) {
     EXPECT_EQ(label.host, "127.0.0.10");
     EXPECT_EQ(label.status, "Destination host unreachable");
     EXPECT_EQ(window.form.Results.Label(series[0].Recent()[0].label).status, "Received");
+}
+
+// A climb gives each address its row, under the host typed for the run.
+TEST_F(GraphWindow, AClimbsRowsNameTheirAddressesUnderTheHostTyped) {
+    HostprobeWindow window(folder.Path());
+    window.icmp.Answer("127.0.0.9", EchoAnswer::Reply(3))
+        .Answer("127.0.0.10", EchoAnswer::Failure(11010))
+        .Answer("127.0.0.11", EchoAnswer::Reply(5));
+    window.Show();
+    window.form.CheckClimb->setChecked(true);
+    window.Leave(window.form.ComboClimb, "3");
+    window.Ping("127.0.0.9");
+    window.form.Graph1->trigger();
+
+    QTableWidget* table = window.form.GraphForm->StatisticsTable;
+    ASSERT_EQ(table->rowCount(), 3);
+    const char* const addresses[] = {"127.0.0.9", "127.0.0.10", "127.0.0.11"};
+    const char* const last[] = {"3", "lost", "5"};
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(Cell(table, row, 0), addresses[row]);
+        EXPECT_EQ(Cell(table, row, 1), "127.0.0.9");
+        EXPECT_EQ(Cell(table, row, 10), last[row]);
+    }
 }
 
 } // namespace
