@@ -9,6 +9,7 @@
 #include "pingtool/run_state.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
     pingtool::TPingTstForm form(state, folder);
     form.show();
     FeedClimb(form.Results, addresses, seconds);
-    form.Graph1Click();
+    // As a user would, once the main window stands framed on the screen.
+    QTimer::singleShot(1000, &form, [&form] { form.Graph1Click(); });
     return app.exec();
 }
