@@ -38,6 +38,7 @@ void AddressSeries::Add(const WholeResult& result) {
     total_.Merge(SummaryOf(result));
     if (!result.lost)
         lastRoundTrip_ = result.roundTripMs;
+    lastLost_ = result.lost;
     lastLabel_ = result.label;
 }
 

@@ -54,6 +54,8 @@ public:
     const std::deque<ResultBucket>& Seconds() const { return seconds_; }
     const std::deque<ResultBucket>& Minutes() const { return minutes_; }
     std::optional<uint32_t> LastRoundTrip() const { return lastRoundTrip_; }
+    // Whether the newest result was a loss; false while there is none.
+    bool LastLost() const { return lastLost_; }
     uint32_t LastLabel() const { return lastLabel_; }
 
     void Add(const WholeResult& result);
@@ -69,6 +71,7 @@ private:
     std::deque<ResultBucket> seconds_;
     std::deque<ResultBucket> minutes_;
     std::optional<uint32_t> lastRoundTrip_;
+    bool lastLost_ = false;
     uint32_t lastLabel_ = 0;
 };
 

@@ -2,26 +2,35 @@
 
 #include "pingtool/graph_columns.h"
 #include "pingtool/graph_export.h"
+#include "pingtool/graph_legend.h"
+#include "pingtool/graph_palette.h"
+#include "pingtool/graph_picture.h"
+#include "pingtool/graph_placement.h"
+#include "pingtool/graph_plot_item.h"
+#include "pingtool/graph_texts.h"
+#include "pingtool/graph_ticks.h"
+#include "pingtool/graph_trace.h"
 #include "pingtool/result_statistics.h"
 #include "pingtool/save_dialog.h"
 #include "pingtool/timed_chart_view.h"
 #include "platform/forms/beep.h"
 #include "platform/forms/connect.h"
 #include "platform/forms/dialogs.h"
-#include "platform/forms/qtext.h"
 #include "platform/forms/timer.h"
 
+#include <QCategoryAxis>
 #include <QChart>
 #include <QDateTime>
-#include <QDateTimeAxis>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLineSeries>
-#include <QLocale>
+#include <QLabel>
 #include <QPushButton>
-#include <QScatterSeries>
+#include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSignalBlocker>
+#include <QSplitter>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QValueAxis>
@@ -31,11 +40,10 @@
 namespace pingtool {
 namespace {
 
-const char* const kColumnTitles[] = {"Address", "Host",       "Sent",        "Received", "Lost",
-                                     "Loss %",  "Min",        "Avg",         "Max",      "Mdev",
-                                     "Last",    "Loss 1 min", "Loss 10 min", "Loss 1 h"};
-
 using SteadyClock = std::chrono::steady_clock;
+
+constexpr int kLegendWidth = 150;
+constexpr int kTickLabelGap = 30;
 
 int FrameIntervalFor(SteadyClock::duration cost) {
     const auto spacing =
@@ -57,36 +65,24 @@ QPushButton* Button(QWidget* parent, const char* caption) {
     return button;
 }
 
-QString Number(uint64_t value) {
-    return QLocale::system().toString(static_cast<qulonglong>(value));
+QColor ColourOf(size_t index) {
+    const Rgb rgb = AddressColour(index);
+    return QColor(rgb.red, rgb.green, rgb.blue);
 }
 
-QString Milliseconds(const std::optional<double>& value) {
-    return value ? QLocale::system().toString(*value, 'f', 3) : QStringLiteral("-");
+// Sub-second marks show milliseconds; marks a day or more apart, or a span of days, the date.
+QString TickFormat(int64_t stepMs, int64_t spanMs) {
+    if (stepMs < kSecondMs)
+        return QStringLiteral("HH:mm:ss.zzz");
+    if (stepMs >= 24 * kHourMs)
+        return QStringLiteral("d MMM");
+    if (spanMs >= 24 * kHourMs)
+        return QStringLiteral("d MMM HH:mm");
+    return stepMs < kMinuteMs ? QStringLiteral("HH:mm:ss") : QStringLiteral("HH:mm");
 }
 
-QString Percent(const RttSummary& summary) {
-    std::optional<double> percent = summary.LossPercent();
-    return percent ? QLocale::system().toString(*percent, 'f', 1) + QStringLiteral(" %")
-                   : QStringLiteral("-");
-}
-
-// The chart's points of one address: the lowest and the highest reply of each column, so that
-// a column's spread shows as a vertical stroke; and the time of each column with losses.
-void ColumnPoints(const std::vector<GraphColumn>& columns, int64_t fromMs, double columnMs,
-                  QList<QPointF>& line, std::vector<double>& lostTimes, uint32_t& highest) {
-    for (size_t i = 0; i < columns.size(); ++i) {
-        const GraphColumn& column = columns[i];
-        const double x = static_cast<double>(fromMs) + (static_cast<double>(i) + 0.5) * columnMs;
-        if (column.replies > 0) {
-            line.append(QPointF(x, column.min));
-            if (column.max != column.min)
-                line.append(QPointF(x, column.max));
-            highest = std::max(highest, column.max);
-        }
-        if (column.lost > 0)
-            lostTimes.push_back(x);
-    }
+int64_t UtcOffsetMs(int64_t timeMs) {
+    return int64_t{QDateTime::fromMSecsSinceEpoch(timeMs).offsetFromUtc()} * kSecondMs;
 }
 
 } // namespace
@@ -96,7 +92,7 @@ TGraphForm::TGraphForm(EchoResultStore& store, QWidget* owner) : plat::Form(owne
     CreateControls();
     FrameTimer = new plat::Timer(this, kFrameIntervalMs, false);
     ConnectHandlers();
-    resize(900, 600);
+    resize(kDefaultWidth, kDefaultHeight);
 }
 
 void TGraphForm::CreateControls() {
@@ -115,51 +111,73 @@ void TGraphForm::CreateControls() {
     buttons->addWidget(ExportCsvButton);
     buttons->addWidget(ExportPngButton);
     layout->addLayout(buttons);
+    TitleLabel = new QLabel(client);
+    TitleLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(TitleLabel);
 
+    Splitter = new QSplitter(Qt::Vertical, client);
+    Splitter->setChildrenCollapsible(false);
+    Splitter->addWidget(CreateChart());
+    CreateTable();
+    Splitter->addWidget(StatisticsTable);
+    Splitter->setStretchFactor(0, 3);
+    Splitter->setStretchFactor(1, 2);
+    layout->addWidget(Splitter, 1);
+}
+
+// The chart with its legend beside it and the scroll bar below.
+QWidget* TGraphForm::CreateChart() {
+    auto* pane = new QWidget;
+    auto* layout = new QVBoxLayout(pane);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* row = new QHBoxLayout;
     Chart = new QChart;
     Chart->setAnimationOptions(QChart::NoAnimation);
-    Chart->legend()->setAlignment(Qt::AlignRight);
-    TimeAxis = new QDateTimeAxis;
-    TimeAxis->setFormat(QStringLiteral("HH:mm:ss"));
-    TimeAxis->setTitleText(QStringLiteral("Time of day"));
+    Chart->legend()->hide();
+    TimeAxis = new QCategoryAxis;
+    TimeAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     RoundTripAxis = new QValueAxis;
     RoundTripAxis->setTitleText(QStringLiteral("Round trip (ms)"));
     RoundTripAxis->setLabelFormat(QStringLiteral("%d"));
     Chart->addAxis(TimeAxis, Qt::AlignBottom);
     Chart->addAxis(RoundTripAxis, Qt::AlignLeft);
-    LostSeries = new QScatterSeries;
-    LostSeries->setName(QStringLiteral("Lost"));
-    LostSeries->setColor(Qt::red);
-    LostSeries->setBorderColor(Qt::red);
-    LostSeries->setMarkerSize(7);
-    Chart->addSeries(LostSeries);
-    LostSeries->attachAxis(TimeAxis);
-    LostSeries->attachAxis(RoundTripAxis);
-    ChartView = new TimedChartView(Chart, client);
+    Plot = new GraphPlotItem(Chart);
+    ChartView = new TimedChartView(Chart, pane);
     ChartView->setRenderHint(QPainter::Antialiasing, false);
-    layout->addWidget(ChartView, 1);
-
-    TimeScroll = new QScrollBar(Qt::Horizontal, client);
+    ChartView->setMinimumSize(200, 150);
+    row->addWidget(ChartView, 1);
+    Legend = new GraphLegend(pane);
+    Legend->setFixedWidth(kLegendWidth);
+    row->addWidget(Legend);
+    layout->addLayout(row, 1);
+    TimeScroll = new QScrollBar(Qt::Horizontal, pane);
     layout->addWidget(TimeScroll);
+    return pane;
+}
 
-    StatisticsTable = new QTableWidget(0, static_cast<int>(std::size(kColumnTitles)), client);
-    QStringList titles;
-    for (const char* title : kColumnTitles)
-        titles << QString::fromLatin1(title);
+void TGraphForm::CreateTable() {
+    const QStringList titles = StatisticsTitles();
+    StatisticsTable = new QTableWidget(0, static_cast<int>(titles.size()));
     StatisticsTable->setHorizontalHeaderLabels(titles);
     StatisticsTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     StatisticsTable->verticalHeader()->setVisible(false);
-    StatisticsTable->setMaximumHeight(160);
-    layout->addWidget(StatisticsTable);
+    StatisticsTable->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    StatisticsTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    StatisticsTable->setMinimumHeight(60);
 }
 
 void TGraphForm::ConnectHandlers() {
     OnShow = [this] {
+        if (!placed_)
+            PlaceBesideOwner();
         FrameTimer->SetEnabled(true);
         FrameTimerTimer();
     };
     FrameTimer->OnTimer = [this] {
         FrameTimerTimer();
+    };
+    Legend->OnChange = [this] {
+        ViewChanged();
     };
     plat::Connect(ZoomInButton, &QPushButton::clicked, this, [this] { ZoomInButtonClick(); });
     plat::Connect(ZoomOutButton, &QPushButton::clicked, this, [this] { ZoomOutButtonClick(); });
@@ -169,6 +187,27 @@ void TGraphForm::ConnectHandlers() {
     plat::Connect(ExportPngButton, &QPushButton::clicked, this, [this] { ExportPngButtonClick(); });
     plat::Connect(TimeScroll, &QScrollBar::valueChanged, this,
                   [this](int value) { TimeScrollChanged(value); });
+    // Esc closes the window, as it closes the other secondary windows.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    plat::Connect(escape, &QShortcut::activated, this, [this] { close(); });
+}
+
+// The first time it opens, the window goes beside its owner, whole on the owner's screen
+// however large the scale makes it; the window manager's frame counts as the owner's does.
+void TGraphForm::PlaceBesideOwner() {
+    placed_ = true;
+    QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    QScreen* screen = owner ? owner->screen() : this->screen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QRect ownerFrame = owner ? owner->frameGeometry() : QRect(area.center(), QSize(0, 0));
+    const QMargins frame = owner ? QMargins(owner->geometry().left() - ownerFrame.left(),
+                                            owner->geometry().top() - ownerFrame.top(),
+                                            ownerFrame.right() - owner->geometry().right(),
+                                            ownerFrame.bottom() - owner->geometry().bottom())
+                                 : QMargins();
+    setGeometry(PlaceBeside(ownerFrame, size(), frame, area));
 }
 
 // A hidden window stops its tick: a run with the window closed pays nothing for it.
@@ -194,49 +233,70 @@ void TGraphForm::FrameTimerTimer() {
             FrameIntervalFor(SteadyClock::now() - began + ChartView->LastPaint()));
 }
 
-void TGraphForm::MatchSeriesToAddresses() {
-    const auto& series = store_.Series();
-    while (lines_.size() > series.size()) {
-        Chart->removeSeries(lines_.back());
-        delete lines_.back();
-        lines_.pop_back();
-    }
-    while (lines_.size() < series.size()) {
-        auto* line = new QLineSeries;
-        Chart->addSeries(line);
-        line->attachAxis(TimeAxis);
-        line->attachAxis(RoundTripAxis);
-        lines_.push_back(line);
-    }
-    for (size_t i = 0; i < series.size(); ++i)
-        lines_[i]->setName(plat::ToQ(series[i].Address()));
-}
-
 void TGraphForm::DrawChart() {
-    MatchSeriesToAddresses();
+    const auto& series = store_.Series();
+    std::vector<std::string> addresses;
+    for (const AddressSeries& one : series)
+        addresses.push_back(one.Address());
+    Legend->SetAddresses(addresses);
     const int64_t firstMs = store_.FirstMs().value_or(NowMs());
     const int64_t lastMs = store_.LastMs().value_or(firstMs);
     const auto [fromMs, toMs] = view_.Visible(firstMs, lastMs);
+    shown_ = {fromMs, toMs};
     const int columns = std::max(100, static_cast<int>(Chart->plotArea().width()));
     const double columnMs = static_cast<double>(toMs - fromMs) / columns;
-    std::vector<double> lostTimes;
+    std::vector<GraphPlotItem::Track> tracks;
     uint32_t highest = 0;
-    for (size_t i = 0; i < lines_.size(); ++i) {
-        QList<QPointF> line;
-        ColumnPoints(SampleColumns(store_.Series()[i], fromMs, toMs, columns), fromMs, columnMs,
-                     line, lostTimes, highest);
-        lines_[i]->replace(line);
+    for (size_t i = 0; i < series.size(); ++i) {
+        if (!Legend->Shows(addresses[i]))
+            continue;
+        const auto sampled = SampleColumns(series[i], fromMs, toMs, columns);
+        for (const GraphColumn& column : sampled)
+            if (column.replies > 0)
+                highest = std::max(highest, column.max);
+        tracks.push_back(
+            {TraceColumns(sampled, fromMs, columnMs, RunSpacingMs(series[i], toMs)), ColourOf(i)});
     }
-    TimeAxis->setRange(QDateTime::fromMSecsSinceEpoch(fromMs),
-                       QDateTime::fromMSecsSinceEpoch(toMs));
+    DrawTimeAxis(fromMs, toMs);
     RoundTripAxis->setRange(0, std::max(4.0, highest * 1.1));
     RoundTripAxis->applyNiceNumbers();
-    // Losses stand along the top edge, clear of round trips of 0 ms, as loopback has.
-    QList<QPointF> lost;
-    for (double x : lostTimes)
-        lost.append(QPointF(x, RoundTripAxis->max()));
-    LostSeries->replace(lost);
+    // The loss rows stand above the plot, in room the chart's top margin keeps for them.
+    QMargins margins = Chart->margins();
+    const int top = GraphPlotItem::LossRowsHeight(tracks.size()) + 8;
+    if (margins.top() != top) {
+        margins.setTop(top);
+        Chart->setMargins(margins);
+    }
+    Plot->SetTracks(std::move(tracks), static_cast<double>(fromMs), static_cast<double>(toMs),
+                    RoundTripAxis->max());
     SyncScrollBar(firstMs, lastMs, fromMs, toMs);
+}
+
+// Marks at round times of the local clock, as many as their labels leave room for.
+void TGraphForm::DrawTimeAxis(int64_t fromMs, int64_t toMs) {
+    const QFontMetrics metrics(TimeAxis->labelsFont());
+    const int labelWidth =
+        metrics.horizontalAdvance(QStringLiteral("00:00:00.000")) + kTickLabelGap;
+    const int maxTicks = std::max(2, static_cast<int>(Chart->plotArea().width()) / labelWidth);
+    const TimeTicks ticks = RoundTimeTicks(fromMs, toMs, maxTicks, UtcOffsetMs(fromMs));
+    const QString format = TickFormat(ticks.stepMs, toMs - fromMs);
+    TimeAxis->setRange(static_cast<double>(fromMs), static_cast<double>(toMs));
+    // Each change of the marks lays the chart out again: only when they move.
+    if (ticks.timesMs == tickTimes_ && format == tickFormat_)
+        return;
+    tickTimes_ = ticks.timesMs;
+    tickFormat_ = format;
+    for (const QString& label : TimeAxis->categoriesLabels())
+        TimeAxis->remove(label);
+    TimeAxis->setStartValue(static_cast<double>(fromMs));
+    for (int64_t tick : ticks.timesMs)
+        TimeAxis->append(QDateTime::fromMSecsSinceEpoch(tick).toString(format),
+                         static_cast<double>(tick));
+    const QDate from = QDateTime::fromMSecsSinceEpoch(fromMs).date();
+    const QDate to = QDateTime::fromMSecsSinceEpoch(toMs).date();
+    const QString day = QStringLiteral("yyyy-MM-dd");
+    TimeAxis->setTitleText(QStringLiteral("Time of day, ") + from.toString(day) +
+                           (from == to ? QString() : QStringLiteral(" to ") + to.toString(day)));
 }
 
 // The bar counts seconds from the first result to the end of the span shown.
@@ -251,35 +311,20 @@ void TGraphForm::SyncScrollBar(int64_t firstMs, int64_t lastMs, int64_t fromMs, 
 
 void TGraphForm::FillTable() {
     const auto lines = Statistics(store_, NowMs());
+    TitleLabel->setText(ChartTitle(lines, shown_.first, shown_.second));
     StatisticsTable->setRowCount(static_cast<int>(lines.size()));
     for (size_t row = 0; row < lines.size(); ++row) {
-        const AddressStatistics& line = lines[row];
-        const RttSummary& total = line.total;
-        const bool replied = total.Received() > 0;
-        const QString cells[] = {
-            plat::ToQ(line.address),
-            plat::ToQ(line.host),
-            Number(total.sent),
-            Number(total.Received()),
-            Number(total.lost),
-            Percent(total),
-            replied ? Number(total.min) : QStringLiteral("-"),
-            Milliseconds(total.Average()),
-            replied ? Number(total.max) : QStringLiteral("-"),
-            Milliseconds(total.MeanDeviation()),
-            line.lastRoundTrip ? Number(*line.lastRoundTrip) : QStringLiteral("-"),
-            Percent(line.windows[0]),
-            Percent(line.windows[1]),
-            Percent(line.windows[2]),
-        };
-        for (size_t column = 0; column < std::size(cells); ++column) {
-            const int r = static_cast<int>(row), c = static_cast<int>(column);
-            QTableWidgetItem* item = StatisticsTable->item(r, c);
+        const QStringList cells = StatisticsCells(lines[row]);
+        for (int column = 0; column < cells.size(); ++column) {
+            const int r = static_cast<int>(row);
+            QTableWidgetItem* item = StatisticsTable->item(r, column);
             if (!item) {
                 item = new QTableWidgetItem;
-                item->setTextAlignment(column < 2 ? Qt::AlignLeft | Qt::AlignVCenter
-                                                  : Qt::AlignRight | Qt::AlignVCenter);
-                StatisticsTable->setItem(r, c, item);
+                item->setTextAlignment(column < kTextColumns ? Qt::AlignLeft | Qt::AlignVCenter
+                                                             : Qt::AlignRight | Qt::AlignVCenter);
+                if (column == 0)
+                    item->setData(Qt::DecorationRole, ColourOf(row));
+                StatisticsTable->setItem(r, column, item);
             }
             item->setText(cells[column]);
         }
@@ -319,6 +364,7 @@ void TGraphForm::TimeScrollChanged(int value) {
 void TGraphForm::ClearButtonClick() {
     store_.Clear();
     view_.ShowAll();
+    Legend->ShowAll();
     ViewChanged();
 }
 
@@ -332,13 +378,23 @@ void TGraphForm::ExportCsvButtonClick() {
         WarnCannotWrite(*path, *failure);
 }
 
+// The picture holds what the window shows of the results: the title, the chart and the
+// statistics of every address, whether or not the table scrolls.
 void TGraphForm::ExportPngButtonClick() {
     std::optional<std::string> path =
         ChooseSaveFile({"Export Chart", "PNG images (*.png)", "png", lastPng_}, this);
     if (!path)
         return;
     lastPng_ = *path;
-    if (std::optional<std::string> failure = ExportPng(ChartView->grab().toImage(), *path))
+    const auto lines = Statistics(store_, NowMs());
+    PictureTable table{StatisticsTitles(), {}, {}};
+    for (size_t row = 0; row < lines.size(); ++row) {
+        table.rows.push_back(StatisticsCells(lines[row]));
+        table.colours.push_back(ColourOf(row));
+    }
+    const QImage picture = ResultsPicture(ChartTitle(lines, shown_.first, shown_.second),
+                                          ChartView->grab().toImage(), table);
+    if (std::optional<std::string> failure = ExportPng(picture, *path))
         WarnCannotWrite(*path, *failure);
 }
 

@@ -4,18 +4,18 @@
 #include "pingtool/graph_view_range.h"
 #include "platform/forms/form.h"
 
-#include <QList>
-#include <QPointF>
+#include <QString>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
+class QCategoryAxis;
 class QChart;
-class QDateTimeAxis;
-class QLineSeries;
+class QLabel;
 class QPushButton;
-class QScatterSeries;
 class QScrollBar;
+class QSplitter;
 class QTableWidget;
 class QValueAxis;
 
@@ -25,12 +25,16 @@ class Timer;
 
 namespace pingtool {
 
+class GraphLegend;
+class GraphPlotItem;
 class TimedChartView;
 
-// The graph window: round trips of every address over time with the lost echoes in red, a
-// table of statistics per address, scrolling and zooming through the whole history, Clear,
-// and export of the results (CSV) and of the chart (PNG). It reads the results from the store
-// on a frame tick and draws only when something changed, never once per echo.
+// The graph window: round trips of every address over time, each address in a colour of its
+// own, its line broken where echoes were lost or none were sent, and its losses on a row of
+// its own above the plot; a legend that shows and hides addresses; a table of statistics per
+// address; scrolling and zooming through the whole history, Clear, and export of the results
+// (CSV) and of the picture (PNG). It reads the results from the store on a frame tick and
+// draws only when something changed, never once per echo.
 class TGraphForm : public plat::Form {
     Q_OBJECT
 public:
@@ -43,6 +47,9 @@ public:
     // the thread, keeps the rest.
     static constexpr int kFrameCostFactor = 20;
     static constexpr int kSlowestFrameIntervalMs = 5000;
+    // The inside the window asks for when it first opens, if the screen has room.
+    static constexpr int kDefaultWidth = 1120;
+    static constexpr int kDefaultHeight = 720;
 
     TGraphForm(EchoResultStore& store, QWidget* owner);
 
@@ -52,17 +59,20 @@ public:
     QPushButton* ClearButton;
     QPushButton* ExportCsvButton;
     QPushButton* ExportPngButton;
+    QLabel* TitleLabel;
+    QSplitter* Splitter;
     TimedChartView* ChartView;
     QChart* Chart;
-    QDateTimeAxis* TimeAxis;
+    QCategoryAxis* TimeAxis;
     QValueAxis* RoundTripAxis;
-    QScatterSeries* LostSeries;
+    GraphPlotItem* Plot;
+    GraphLegend* Legend;
     QScrollBar* TimeScroll;
     QTableWidget* StatisticsTable;
     plat::Timer* FrameTimer;
 
-    // One line series per address, in the store's order.
-    const std::vector<QLineSeries*>& AddressSeriesLines() const { return lines_; }
+    // The span of time the chart shows, in milliseconds since the epoch.
+    std::pair<int64_t, int64_t> Shown() const { return shown_; }
 
     // Draws what changed since the last look.
     void FrameTimerTimer();
@@ -76,19 +86,25 @@ public:
 
 private:
     void CreateControls();
+    QWidget* CreateChart();
+    void CreateTable();
     void ConnectHandlers();
+    void PlaceBesideOwner();
     void DrawChart();
+    void DrawTimeAxis(int64_t fromMs, int64_t toMs);
     void FillTable();
-    void MatchSeriesToAddresses();
     void SyncScrollBar(int64_t firstMs, int64_t lastMs, int64_t fromMs, int64_t toMs);
     void ViewChanged();
     void WarnCannotWrite(const std::string& path, const std::string& reason);
 
     EchoResultStore& store_;
     GraphViewRange view_;
-    std::vector<QLineSeries*> lines_;
+    std::pair<int64_t, int64_t> shown_{};
+    std::vector<int64_t> tickTimes_;
+    QString tickFormat_;
     uint64_t drawnRevision_ = 0;
     bool drawn_ = false;
+    bool placed_ = false;
     int64_t tableDrawnMs_ = 0;
     std::string lastCsv_;
     std::string lastPng_;

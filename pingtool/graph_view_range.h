@@ -10,7 +10,7 @@ namespace pingtool {
 // the newest results or stays where the user scrolled it.
 class GraphViewRange {
 public:
-    static constexpr int64_t kShortestSpanMs = 10'000;
+    static constexpr int64_t kShortestSpanMs = 1'000;
 
     // The stretch [from, to) shown for a history from `firstMs` to `lastMs`.
     std::pair<int64_t, int64_t> Visible(int64_t firstMs, int64_t lastMs) const;

@@ -12,6 +12,14 @@ void MergeBucketsSince(RttSummary& into, const std::deque<ResultBucket>& buckets
     }
 }
 
+std::optional<LastResult> LastOf(const AddressSeries& series) {
+    if (series.Total().sent == 0)
+        return std::nullopt;
+    if (series.LastLost())
+        return LastResult{true, 0};
+    return LastResult{false, series.LastRoundTrip().value_or(0)};
+}
+
 } // namespace
 
 RttSummary SummarySince(const AddressSeries& series, int64_t startMs) {
@@ -35,7 +43,7 @@ std::vector<AddressStatistics> Statistics(const EchoResultStore& store, int64_t 
         AddressStatistics line{series.Address(),
                                store.Label(series.LastLabel()).host,
                                series.Total(),
-                               series.LastRoundTrip(),
+                               LastOf(series),
                                {}};
         for (size_t i = 0; i < kLossWindowCount; ++i)
             line.windows[i] = SummarySince(series, nowMs - kLossWindowsMs[i]);

@@ -14,12 +14,19 @@ namespace pingtool {
 inline constexpr int64_t kLossWindowsMs[] = {kMinuteMs, 10 * kMinuteMs, kHourMs};
 inline constexpr size_t kLossWindowCount = std::size(kLossWindowsMs);
 
+// The newest result of an address: a loss, or a reply with its round trip.
+struct LastResult {
+    bool lost;
+    uint32_t roundTripMs;
+    bool operator==(const LastResult&) const = default;
+};
+
 // One address's line of the statistics.
 struct AddressStatistics {
     std::string address;
     std::string host; // as typed for its newest result
     RttSummary total;
-    std::optional<uint32_t> lastRoundTrip;
+    std::optional<LastResult> last;       // nothing before the first result
     RttSummary windows[kLossWindowCount]; // as kLossWindowsMs
 };
 

@@ -1,5 +1,7 @@
 #include "pingtool/echo_result_store.h"
 #include "pingtool/graph_columns.h"
+#include "pingtool/graph_palette.h"
+#include "pingtool/graph_trace.h"
 #include "pingtool/result_statistics.h"
 #include "pingtool/rtt_summary.h"
 
@@ -158,7 +160,7 @@ TEST(ResultStatistics, SlidingWindowsAcrossBucketEdges) {
         EXPECT_EQ(lines[0].total.lost, 3u);
         EXPECT_EQ(lines[0].total.min, 10u);
         EXPECT_EQ(lines[0].total.max, 40u);
-        EXPECT_EQ(lines[0].lastRoundTrip, 40u);
+        EXPECT_EQ(lines[0].last, (pingtool::LastResult{false, 40}));
     }
 }
 
@@ -276,6 +278,134 @@ TEST(GraphColumns, ColumnsHoldExtremesAndLossesOfTheirSpan) {
         }
         EXPECT_EQ(columns[i].lost, lost);
     }
+}
+
+// The last result is the newest one, a loss included, whether it is kept whole or only in its
+// bucket.
+TEST(ResultStatistics, LastIsTheNewestResultALossIncluded) {
+    struct Case {
+        const char* what;
+        std::vector<uint32_t> roundTrips;
+        std::optional<pingtool::LastResult> last;
+    };
+    const Case cases[] = {
+        {"nothing yet", {}, std::nullopt},
+        {"a reply", {5, kLost, 26}, pingtool::LastResult{false, 26}},
+        {"a loss after replies", {5, 26, kLost}, pingtool::LastResult{true, 0}},
+        {"only losses", {kLost, kLost}, pingtool::LastResult{true, 0}},
+    };
+    for (size_t wholeLimit : {size_t{100}, size_t{1}}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", whole limit " + std::to_string(wholeLimit));
+            EchoResultStore store(wholeLimit);
+            store.Add(At(0, 1, "127.0.0.2"));
+            for (size_t i = 0; i < c.roundTrips.size(); ++i)
+                store.Add(At(static_cast<int64_t>(i) * 1000, c.roundTrips[i]));
+            // Another address's result after them, so that with a limit of one none of these
+            // is kept whole.
+            store.Add(At(10'000, 1, "127.0.0.2"));
+            std::optional<pingtool::LastResult> last;
+            for (const auto& line : pingtool::Statistics(store, kT0 + 20'000))
+                if (line.address == "127.0.0.1")
+                    last = line.last;
+            EXPECT_EQ(last, c.last);
+        }
+    }
+}
+
+// The first 40 colours and more stay apart from one another and from the loss colour.
+TEST(GraphPalette, FortyAddressesFortyColoursApart) {
+    for (size_t i = 0; i < pingtool::kDistinctColours; ++i) {
+        SCOPED_TRACE(i);
+        const pingtool::Rgb colour = pingtool::AddressColour(i);
+        EXPECT_GT(pingtool::ColourDistance(colour, pingtool::kLossColour), 20.0);
+        for (size_t j = 0; j < i; ++j)
+            EXPECT_GT(pingtool::ColourDistance(colour, pingtool::AddressColour(j)), 15.0) << j;
+    }
+    EXPECT_GE(pingtool::kDistinctColours, 40u);
+}
+
+pingtool::GraphColumn Replies(uint32_t min, uint32_t max) {
+    return {2, min, max, 0};
+}
+
+// The pieces of a trace, each as the first times of its points in column numbers.
+std::vector<std::vector<double>> PieceColumns(const pingtool::AddressTrace& trace) {
+    std::vector<std::vector<double>> pieces;
+    for (const auto& piece : trace.pieces) {
+        pieces.emplace_back();
+        for (const pingtool::GraphPoint& point : piece)
+            if (pieces.back().empty() || pieces.back().back() != point.timeMs / 10 - 0.5)
+                pieces.back().push_back(point.timeMs / 10 - 0.5);
+    }
+    return pieces;
+}
+
+// Columns of 10 ms from 0; the run sends every `spacing` ms.
+TEST(GraphTrace, LinesBreakAtLossesAndHoles) {
+    const pingtool::GraphColumn none{}, loss{0, 0, 0, 1}, both{1, 7, 7, 1};
+    struct Case {
+        const char* what;
+        std::vector<pingtool::GraphColumn> columns;
+        double spacing;
+        std::vector<std::vector<double>> pieces;
+        std::vector<double> lossColumns;
+    };
+    const Case cases[] = {
+        {"neighbours join", {Replies(1, 1), Replies(2, 3), Replies(4, 4)}, 10, {{0, 1, 2}}, {}},
+        {"a loss breaks the line",
+         {Replies(1, 1), loss, Replies(4, 4), Replies(5, 5)},
+         10,
+         {{0}, {2, 3}},
+         {1}},
+        {"replies with a loss in their column stand alone",
+         {Replies(1, 1), both, Replies(4, 4)},
+         10,
+         {{0}, {1}, {2}},
+         {1}},
+        {"a hole longer than the spacing breaks the line",
+         {Replies(1, 1), none, none, Replies(4, 4)},
+         10,
+         {{0}, {3}},
+         {}},
+        {"columns narrower than the spacing join across its empty columns",
+         {Replies(1, 1), none, none, Replies(4, 4), none, none, Replies(2, 2)},
+         30,
+         {{0, 3, 6}},
+         {}},
+        {"but not across a hole of two spacings",
+         {Replies(1, 1), none, none, none, none, none, Replies(4, 4)},
+         30,
+         {{0}, {6}},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto trace = pingtool::TraceColumns(c.columns, 0, 10, c.spacing);
+        EXPECT_EQ(PieceColumns(trace), c.pieces);
+        std::vector<double> losses;
+        for (double t : trace.lossTimesMs)
+            losses.push_back(t / 10 - 0.5);
+        EXPECT_EQ(losses, c.lossColumns);
+    }
+    // A column's spread is a vertical stroke: its lowest reply, then its highest.
+    const auto stroke = pingtool::TraceColumns({Replies(2, 3)}, 0, 10, 10);
+    ASSERT_EQ(stroke.pieces.size(), 1u);
+    ASSERT_EQ(stroke.pieces[0].size(), 2u);
+    EXPECT_EQ(stroke.pieces[0][0].roundTripMs, 2);
+    EXPECT_EQ(stroke.pieces[0][1].roundTripMs, 3);
+}
+
+// The spacing is the usual interval between the newest results before the end of the view,
+// whole or in buckets, and a stray hole does not change it.
+TEST(GraphTrace, RunSpacingIsTheMedianInterval) {
+    EchoResultStore store(5);
+    for (int64_t t : {0, 1000, 2000, 3000, 9000, 10'000, 11'000, 12'000, 13'000})
+        store.Add(At(t, 1));
+    const AddressSeries& series = store.Series()[0];
+    EXPECT_EQ(pingtool::RunSpacingMs(series, kT0 + 20'000), 1000);
+    EXPECT_EQ(pingtool::RunSpacingMs(series, kT0 + 1500), 1000);
+    EXPECT_EQ(pingtool::RunSpacingMs(series, kT0 + 500), 0) << "one result has no spacing";
 }
 
 } // namespace
