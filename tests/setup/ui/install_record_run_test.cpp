@@ -81,8 +81,11 @@ protected:
 
     // An installed file as the record must list it, read from the disk.
     InstalledFile OnDisk(const std::string& relativeToC, bool shared = false) const {
-        const std::string bytes = testing_support::ReadFile(OnC(relativeToC));
-        return {Host(relativeToC), bytes.size(), HashOf(bytes), shared};
+        return AsItIs(Host(relativeToC), shared);
+    }
+    static InstalledFile AsItIs(const std::string& host, bool shared = false) {
+        const std::string bytes = testing_support::ReadFile(host);
+        return {host, bytes.size(), HashOf(bytes), shared};
     }
 
     // What installing the tool package makes, every item checked against the disk.
@@ -100,13 +103,11 @@ protected:
                                               OnDisk("Program Files/Dravo/Tool/ReadMe.txt"),
                                               OnDisk("WINDOWS/SYSTEM/lib.dll", true)}));
         EXPECT_EQ(record.files[0].hash, HashOf("program"));
-        EXPECT_EQ(record.shortcuts, std::vector<std::string>{Host(
+        EXPECT_EQ(record.shortcuts, std::vector<InstalledFile>{OnDisk(
                                         "WINDOWS/Start Menu/Programs/Dravo/Tool/Tool.exe.lnk")});
-        EXPECT_TRUE(stdfs::is_regular_file(record.shortcuts.at(0)));
-        EXPECT_EQ(
-            record.menuEntries,
-            std::vector<std::string>{(Applications() / "dravo-tool-tool.exe.desktop").string()});
-        EXPECT_TRUE(stdfs::is_regular_file(record.menuEntries.at(0)));
+        EXPECT_EQ(record.menuEntries,
+                  std::vector<InstalledFile>{
+                      AsItIs((Applications() / "dravo-tool-tool.exe.desktop").string())});
         ExpectUninstaller(record);
     }
 
@@ -119,7 +120,7 @@ protected:
         struct stat info {};
         ASSERT_EQ(::stat(record.uninstaller.c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 07777, 0755u);
-        EXPECT_TRUE(stdfs::is_regular_file(record.uninstallEntry)) << record.uninstallEntry;
+        EXPECT_EQ(record.uninstallEntry, AsItIs(record.uninstallEntry.path));
     }
 
     std::ostringstream out;
