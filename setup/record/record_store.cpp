@@ -1,5 +1,6 @@
 #include "setup/record/record_store.h"
 
+#include "platform/fs/bounded_name.h"
 #include "platform/fs/data_home.h"
 #include "platform/fs/error_codes.h"
 #include "platform/fs/sys.h"
@@ -135,6 +136,8 @@ std::string ProductsFolder() {
 }
 
 std::string ProductFolderName(std::string_view product) {
+    // Well within any file system's 255 bytes for a name.
+    constexpr size_t kLongestName = 128;
     std::string name;
     for (size_t i = 0; i < product.size(); ++i) {
         const auto byte = static_cast<unsigned char>(product[i]);
@@ -143,7 +146,7 @@ std::string ProductFolderName(std::string_view product) {
         else
             name.append({'%', kHexDigits[byte >> 4], kHexDigits[byte & 0xf]});
     }
-    return name;
+    return fs::BoundedName(std::move(name), product, '%', kLongestName);
 }
 
 std::string ProductFolder(std::string_view product) {

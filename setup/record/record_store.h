@@ -18,7 +18,8 @@ namespace setup::record {
 //
 // NAME is the product's name with every byte but letters, digits, blanks, '-', '_' and a
 // '.' that does not lead written as '%' and two hex digits, so any name makes one folder
-// of its own.
+// of its own; a name that would pass 128 bytes so is cut and ends in "~" and 16 hex digits
+// of the hash of the whole product name (see BoundedName).
 std::string ProductsFolder();
 std::string ProductFolderName(std::string_view product);
 std::string ProductFolder(std::string_view product);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <set>
 #include <vector>
 
 namespace {
@@ -154,6 +155,40 @@ protected:
     TempDir root;
     ScopedEnv dataHome{"XDG_DATA_HOME", (root / "data").string()};
 };
+
+// Names whose escapes would pass a file name's limit: each keeps a folder of its own
+// within it, and its record is found again by the product's name.
+TEST_F(RecordStoreTest, ALongProductNameKeepsAFolderOfItsOwnWithinTheLimit) {
+    std::string cyrillic;
+    for (int letter = 0; letter < 48; ++letter)
+        cyrillic += "\xD0\xA4";
+    const std::string products[] = {
+        cyrillic,
+        cyrillic + "!",
+        std::string(300, 'a'),
+        std::string(300, 'a') + "b",
+        std::string(109, 'a') + "\xD0\xA4" + std::string(50, 'x'),
+        std::string(110, 'a') + "\xD0\xA4" + std::string(50, 'x'),
+    };
+    std::set<std::string> folders;
+    for (const std::string& product : products) {
+        SCOPED_TRACE(product);
+        const std::string folder = setup::record::ProductFolderName(product);
+        EXPECT_LE(folder.size(), 128u);
+        const size_t tilde = folder.find('~');
+        ASSERT_NE(tilde, std::string::npos);
+        EXPECT_EQ(folder.size() - tilde, 17u);
+        EXPECT_EQ(folder.substr(0, tilde).find('%', tilde >= 2 ? tilde - 2 : 0), std::string::npos)
+            << "an escape cut";
+        folders.insert(folder);
+        ASSERT_EQ(setup::record::SaveRecord(SampleRecord(product, "f")), 0u);
+        const auto loaded = setup::record::LoadRecord(product);
+        ASSERT_TRUE(loaded.record) << loaded.problem;
+        EXPECT_EQ(*loaded.record, SampleRecord(product, "f"));
+    }
+    EXPECT_EQ(folders.size(), std::size(products));
+    EXPECT_EQ(setup::record::ProductFolderName(std::string(128, 'a')), std::string(128, 'a'));
+}
 
 TEST_F(RecordStoreTest, ASavedRecordIsLoadedBackAndReplacedWhole) {
     InstallRecord record = SampleRecord("Velto", "hostprobe");
