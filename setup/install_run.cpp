@@ -1,5 +1,6 @@
 #include "setup/install_run.h"
 
+#include "platform/base/exception.h"
 #include "platform/base/shown_text.h"
 #include "platform/base/text.h"
 #include "platform/forms/dialogs.h"
@@ -12,6 +13,8 @@
 #include "setup/record/product_lock.h"
 #include "setup/run_record.h"
 #include "setup/start_menu.h"
+
+#include <algorithm>
 
 namespace setup {
 namespace {
@@ -48,8 +51,12 @@ public:
             Warn(kListReadError);
             return RunOutcome::ListMissing;
         }
+        state_.ProductName = reader.ReadHead().ProductName;
+        // A product line that is not text names no product to record and uninstall: the
+        // run stops before it writes anything.
+        if (!ProductNameIsText(state_.ProductName))
+            throw plat::Exception(kProductNameNotText);
         try {
-            state_.ProductName = reader.ReadHead().ProductName;
             if (!LockProductRecord())
                 return RunOutcome::Busy;
             progress_.SetRange(ProgressMaximum(reader.ReadCount()), 1);
@@ -191,6 +198,13 @@ bool LockFolders(plat::fs::FolderLocks& locks, const InstallerState& state) {
 }
 
 } // namespace
+
+bool ProductNameIsText(const std::string& product) {
+    return std::none_of(product.begin(), product.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7f;
+    });
+}
 
 RunOutcome RunInstall(InstallerState& state, InstallProgress& progress,
                       const RunServices& services) {

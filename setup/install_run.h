@@ -18,6 +18,12 @@ enum class RunOutcome {
 
 // Refuses a run while another holds one of its folders; followed by the folder's name.
 inline constexpr const char* kAnotherInstallRunning = "Another Installation Is Running: ";
+// Why a run stops at a product line of Setup.lst that is not text.
+inline constexpr const char* kProductNameNotText = "Invalid Product Name In Setup.lst";
+
+// Whether a product line of Setup.lst is text: no control characters (a list file of random
+// bytes has some), so that it can name the product's record and menu entries.
+bool ProductNameIsText(const std::string& product);
 
 // What the run uses of the world beyond the installer state and the progress window.
 struct RunServices {

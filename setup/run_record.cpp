@@ -1,6 +1,7 @@
 #include "setup/run_record.h"
 
 #include "platform/base/shown_text.h"
+#include "platform/fs/content_hash.h"
 #include "platform/fs/drives.h"
 #include "platform/fs/error_codes.h"
 #include "platform/shell/desktop_entry.h"
@@ -41,6 +42,14 @@ plat::DesktopEntry UninstallEntry(const InstallerState& state, const record::Ins
     return entry;
 }
 
+// The uninstall entry as the record lists it: where it goes, and the size and hash of the
+// text about to be written there.
+record::InstalledFile UninstallEntryItem(const std::string& host, const std::string& text) {
+    fs::ContentHasher hasher;
+    hasher.Add(text);
+    return {host, text.size(), hasher.Digest(), false};
+}
+
 } // namespace
 
 void SaveRunRecord(InstallerState& state, const record::InstallRecorder& recorder) {
@@ -56,15 +65,19 @@ void SaveRunRecord(InstallerState& state, const record::InstallRecorder& recorde
     if (earlier.record)
         made = record::MergeRecords(*earlier.record, made);
     made.uninstaller = record::UninstallerFile(product);
-    made.uninstallEntry =
+    const std::string entryHost =
         (plat::ApplicationsFolder() / plat::UninstallEntryFileName(kMakerGroup, state.ProductName))
             .string();
+    const plat::DesktopEntry entry = UninstallEntry(state, made);
+    const plat::DesktopEntryText entryText = plat::EncodeDesktopEntry(entry);
+    if (!entryText.error)
+        made.uninstallEntry = UninstallEntryItem(entryHost, entryText.text);
     if (!Written(state, record::SaveRecord(made), record::RecordFile(product)) ||
         !Written(state, record::CopyRunningProgram(made.uninstaller), made.uninstaller))
         return;
     if (const std::error_code error =
-            plat::SaveDesktopEntry(UninstallEntry(state, made), made.uninstallEntry))
-        WarnMenuEntryFailure(fs::WinErrorFromErrno(error.value()), made.uninstallEntry);
+            entryText.error ? entryText.error : plat::SaveDesktopEntry(entry, entryHost))
+        WarnMenuEntryFailure(fs::WinErrorFromErrno(error.value()), entryHost);
 }
 
 } // namespace setup

@@ -43,6 +43,10 @@ public:
             Warn(kListReadError);
             return kInstallFailed;
         }
+        if (!ProductNameIsText(head->ProductName)) {
+            Warn(kProductNameNotText);
+            return kInstallFailed;
+        }
         state_.ProductName = head->ProductName;
         state_.RequiredBytes = head->RequiredBytes;
         if (!DestinationAccepted())

@@ -1,6 +1,7 @@
 #include "platform/shell/desktop_entry.h"
 
 #include "platform/base/shown_text.h"
+#include "platform/fs/bounded_name.h"
 #include "platform/fs/data_home.h"
 #include "platform/shell/replace_file.h"
 
@@ -116,7 +117,11 @@ std::string FileNamePart(std::string_view text) {
         else
             part += "_" + HexByte(static_cast<unsigned char>(c), "0123456789abcdef");
     }
-    return part;
+    // Three parts and the ends stay well within a file name's 255 bytes; the whole part is
+    // hashed, as it folds the case already.
+    constexpr size_t kLongestPart = 72;
+    const std::string whole = part;
+    return fs::BoundedName(std::move(part), whole, '_', kLongestPart);
 }
 
 std::string Line(std::string_view key, std::string_view value) {

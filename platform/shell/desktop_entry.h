@@ -39,9 +39,11 @@ DesktopEntryText EncodeDesktopEntry(const DesktopEntry& entry);
 
 // The file name for the entry of `target` in `maker`'s product `product`:
 // "maker-product-target.desktop" in lower case, where every byte but a-z, 0-9 and "."
-// is written as "_" and two hex digits. Distinct names thus give distinct files, and the
-// same names (ignoring ASCII case, as Windows names do) the same file, which a later
-// install replaces.
+// is written as "_" and two hex digits; a part that would pass 72 bytes so is cut and ends
+// in "~" and 16 hex digits of the hash of the whole part, which keeps the name within a
+// file system's limit. Distinct names thus give distinct files, and the same names
+// (ignoring ASCII case, as Windows names do) the same file, which a later install
+// replaces.
 std::string DesktopEntryFileName(std::string_view maker, std::string_view product,
                                  std::string_view target);
 

@@ -5,7 +5,9 @@
 namespace setup::record {
 namespace {
 
-constexpr std::string_view kFormatLine = "setup-install-record 1";
+constexpr std::string_view kFormatLine = "setup-install-record 2";
+// The first version, whose written items carry only their paths.
+constexpr std::string_view kFirstFormatLine = "setup-install-record 1";
 
 constexpr const char* kHexDigits = "0123456789ABCDEF";
 
@@ -27,8 +29,9 @@ void AddLine(std::string& text, std::string_view keyword, std::string_view value
     text.append(keyword).append(" ").append(EscapeField(value)).append("\n");
 }
 
-void AddFile(std::string& text, const InstalledFile& file) {
-    text.append(file.shared ? "shared-file " : "file ")
+void AddFile(std::string& text, std::string_view keyword, const InstalledFile& file) {
+    text.append(keyword)
+        .append(" ")
         .append(std::to_string(file.size))
         .append(" ")
         .append(file.hash)
@@ -75,8 +78,30 @@ std::optional<InstalledFile> ParseFile(std::string_view rest, bool shared) {
     return file;
 }
 
+// A written item: its size, hash and path; in the first version its path alone, with no
+// hash, which no file on the disk matches.
+std::optional<InstalledFile> ParseWritten(std::string_view rest, bool first) {
+    if (!first)
+        return ParseFile(rest, false);
+    auto path = UnescapeField(rest);
+    if (!path || path->empty())
+        return std::nullopt;
+    return InstalledFile{std::move(*path), 0, {}, false};
+}
+
+// The item list a written item's keyword adds to, or nothing for another keyword.
+InstalledFile* WrittenItem(std::string_view keyword, InstallRecord& record) {
+    if (keyword == "shortcut")
+        return &record.shortcuts.emplace_back();
+    if (keyword == "menu-entry")
+        return &record.menuEntries.emplace_back();
+    if (keyword == "uninstall-entry")
+        return &record.uninstallEntry;
+    return nullptr;
+}
+
 // Reads one item line into `record`; false when it is not one of the format's.
-bool ParseLine(std::string_view line, InstallRecord& record) {
+bool ParseLine(std::string_view line, InstallRecord& record, bool first) {
     const size_t blank = line.find(' ');
     if (blank == std::string_view::npos)
         return false;
@@ -88,6 +113,12 @@ bool ParseLine(std::string_view line, InstallRecord& record) {
             record.files.push_back(std::move(*file));
         return file.has_value();
     }
+    if (InstalledFile* item = WrittenItem(keyword, record)) {
+        auto written = ParseWritten(rest, first);
+        if (written)
+            *item = std::move(*written);
+        return written.has_value();
+    }
     auto value = UnescapeField(rest);
     if (!value || value->empty())
         return false;
@@ -95,14 +126,8 @@ bool ParseLine(std::string_view line, InstallRecord& record) {
         record.product = std::move(*value);
     else if (keyword == "uninstaller")
         record.uninstaller = std::move(*value);
-    else if (keyword == "uninstall-entry")
-        record.uninstallEntry = std::move(*value);
     else if (keyword == "folder")
         record.folders.push_back(std::move(*value));
-    else if (keyword == "shortcut")
-        record.shortcuts.push_back(std::move(*value));
-    else if (keyword == "menu-entry")
-        record.menuEntries.push_back(std::move(*value));
     else
         return false;
     return true;
@@ -152,22 +177,24 @@ std::string FormatRecord(const InstallRecord& record) {
     AddLine(text, "product", record.product);
     if (!record.uninstaller.empty())
         AddLine(text, "uninstaller", record.uninstaller);
-    if (!record.uninstallEntry.empty())
-        AddLine(text, "uninstall-entry", record.uninstallEntry);
+    if (!record.uninstallEntry.path.empty())
+        AddFile(text, "uninstall-entry", record.uninstallEntry);
     for (const auto& folder : record.folders)
         AddLine(text, "folder", folder);
     for (const auto& file : record.files)
-        AddFile(text, file);
+        AddFile(text, file.shared ? "shared-file" : "file", file);
     for (const auto& shortcut : record.shortcuts)
-        AddLine(text, "shortcut", shortcut);
+        AddFile(text, "shortcut", shortcut);
     for (const auto& entry : record.menuEntries)
-        AddLine(text, "menu-entry", entry);
+        AddFile(text, "menu-entry", entry);
     return text;
 }
 
 std::optional<InstallRecord> ParseRecord(std::string_view text, std::string& problem) {
     const size_t firstEnd = text.find('\n');
-    if (text.substr(0, firstEnd) != kFormatLine) {
+    const std::string_view formatLine = text.substr(0, firstEnd);
+    const bool first = formatLine == kFirstFormatLine;
+    if (formatLine != kFormatLine && !first) {
         problem = "not an install record of this version";
         return std::nullopt;
     }
@@ -178,7 +205,7 @@ std::optional<InstallRecord> ParseRecord(std::string_view text, std::string& pro
         const std::string_view line = text.substr(
             start + 1, end == std::string_view::npos ? std::string_view::npos : end - start - 1);
         ++number;
-        if (end == std::string_view::npos || !ParseLine(line, record)) {
+        if (end == std::string_view::npos || !ParseLine(line, record, first)) {
             problem = "line " + std::to_string(number) + " is not an item of an install record";
             return std::nullopt;
         }

@@ -8,7 +8,7 @@
 
 namespace setup::record {
 
-// One file an install put in place, as it was when that install ended.
+// One file an install put in place or wrote, as it was when that install ended.
 struct InstalledFile {
     std::string path; // the host path
     uint64_t size = 0;
@@ -23,13 +23,13 @@ struct InstalledFile {
 // What the installs of one product made, for the user who ran them: everything an uninstall
 // may remove, and nothing else. Paths are host paths.
 struct InstallRecord {
-    std::string product;                  // the product's name as shown, in UTF-8
-    std::string uninstaller;              // the copy of setup that the uninstall entry runs
-    std::string uninstallEntry;           // the menu entry "Uninstall " + product
-    std::vector<std::string> folders;     // made by the installs, each after its parent
-    std::vector<InstalledFile> files;     // in the order they were installed
-    std::vector<std::string> shortcuts;   // the .lnk files written
-    std::vector<std::string> menuEntries; // the menu entries written beside them
+    std::string product;                    // the product's name as shown, in UTF-8
+    std::string uninstaller;                // the copy of setup that the uninstall entry runs
+    InstalledFile uninstallEntry;           // the menu entry "Uninstall " + product
+    std::vector<std::string> folders;       // made by the installs, each after its parent
+    std::vector<InstalledFile> files;       // in the order they were installed
+    std::vector<InstalledFile> shortcuts;   // the .lnk files written
+    std::vector<InstalledFile> menuEntries; // the menu entries written beside them
 
     friend bool operator==(const InstallRecord&, const InstallRecord&) = default;
 };
@@ -38,6 +38,18 @@ struct InstallRecord {
 // after it holds one item: a keyword, its fields, and a path or name last, which runs to
 // the end of the line. Bytes that would break a line ('%', control characters) are written
 // as '%' and two hex digits, so any file name fits and nothing else changes.
+//
+//   setup-install-record 2
+//   product NAME
+//   uninstaller PATH
+//   uninstall-entry SIZE HASH PATH
+//   folder PATH
+//   file SIZE HASH PATH            (shared-file for one of the system folder)
+//   shortcut SIZE HASH PATH
+//   menu-entry SIZE HASH PATH
+//
+// A record of version 1 is read as well: its shortcuts and entries carry no size and hash,
+// so an uninstall cannot tell them unchanged and keeps them.
 std::string FormatRecord(const InstallRecord& record);
 
 // The record `text` holds, or why it holds none (a line that is not the format's, or a

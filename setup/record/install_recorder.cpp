@@ -12,6 +12,14 @@ void AddOnce(std::vector<std::string>& items, const std::string& item) {
         items.push_back(item);
 }
 
+// Lists the file just written at `host` as it is now, replacing an earlier listing of it. One
+// that cannot be read is left out: an uninstall then leaves it, the safe side.
+void AddWritten(std::vector<InstalledFile>& items, const std::string& host) {
+    std::erase_if(items, [&](const InstalledFile& item) { return item.path == host; });
+    if (auto asItIs = FileAsItIs(host))
+        items.push_back(std::move(*asItIs));
+}
+
 } // namespace
 
 void InstallRecorder::FileInstalled(const plat::fs::CopiedFile& copied, FileScope scope) {
@@ -32,11 +40,11 @@ void InstallRecorder::FileInstalled(const plat::fs::CopiedFile& copied, FileScop
 }
 
 void InstallRecorder::ShortcutWritten(const std::string& host) {
-    AddOnce(made_.shortcuts, host);
+    AddWritten(made_.shortcuts, host);
 }
 
 void InstallRecorder::MenuEntryWritten(const std::string& host) {
-    AddOnce(made_.menuEntries, host);
+    AddWritten(made_.menuEntries, host);
 }
 
 bool InstallRecorder::Empty() const {

@@ -14,7 +14,8 @@ enum class FileScope { Own, Shared };
 
 // Collects what one install run makes, item by item as the run makes it, for the product's
 // record. A file installed twice by one run is listed once, with its last copy. A file
-// given without its hash is hashed as it lies in its place.
+// given without its hash, and every shortcut and menu entry, is hashed as it lies in its
+// place, so that an uninstall removes it only while it is as written.
 class InstallRecorder {
 public:
     void FileInstalled(const plat::fs::CopiedFile& copied, FileScope scope);

@@ -16,9 +16,20 @@ bool Lists(const std::vector<std::string>& items, const std::string& item) {
     return std::find(items.begin(), items.end(), item) != items.end();
 }
 
-bool InstalledAgain(const InstallRecord& now, const InstalledFile& file) {
-    return std::any_of(now.files.begin(), now.files.end(),
-                       [&](const InstalledFile& again) { return again.path == file.path; });
+bool Lists(const std::vector<InstalledFile>& items, const std::string& path) {
+    return std::any_of(items.begin(), items.end(),
+                       [&](const InstalledFile& item) { return item.path == path; });
+}
+
+// The files of `earlier` still as installed that `now` does not list, then `now`'s.
+std::vector<InstalledFile> MergedFiles(const std::vector<InstalledFile>& earlier,
+                                       const std::vector<InstalledFile>& now) {
+    std::vector<InstalledFile> merged;
+    for (const InstalledFile& file : earlier)
+        if (!Lists(now, file.path) && !Lists(merged, file.path) && StillInstalled(file))
+            merged.push_back(file);
+    merged.insert(merged.end(), now.begin(), now.end());
+    return merged;
 }
 
 // The items of `earlier` that `stillThere` accepts and `now` does not list, then `now`'s.
@@ -38,11 +49,6 @@ std::vector<std::string> Merged(const std::vector<std::string>& earlier,
 bool IsFolder(const std::string& host) {
     auto info = sys::Lstat(host);
     return info.Ok() && S_ISDIR(info.Value().st_mode);
-}
-
-bool IsFile(const std::string& host) {
-    auto info = sys::Lstat(host);
-    return info.Ok() && S_ISREG(info.Value().st_mode);
 }
 
 std::optional<InstalledFile> FileAsItIs(const std::string& host) {
@@ -73,14 +79,10 @@ bool StillInstalled(const InstalledFile& file) {
 
 InstallRecord MergeRecords(const InstallRecord& earlier, const InstallRecord& now) {
     InstallRecord merged = now;
-    merged.files.clear();
-    for (const InstalledFile& file : earlier.files)
-        if (!InstalledAgain(now, file) && StillInstalled(file))
-            merged.files.push_back(file);
-    merged.files.insert(merged.files.end(), now.files.begin(), now.files.end());
+    merged.files = MergedFiles(earlier.files, now.files);
     merged.folders = Merged(earlier.folders, now.folders, IsFolder);
-    merged.shortcuts = Merged(earlier.shortcuts, now.shortcuts, IsFile);
-    merged.menuEntries = Merged(earlier.menuEntries, now.menuEntries, IsFile);
+    merged.shortcuts = MergedFiles(earlier.shortcuts, now.shortcuts);
+    merged.menuEntries = MergedFiles(earlier.menuEntries, now.menuEntries);
     return merged;
 }
 

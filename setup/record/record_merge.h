@@ -10,7 +10,6 @@ namespace setup::record {
 // What is on the disk now, as the record's items need it. A link is never followed: a
 // link in the place of a folder or a file is not the folder or file the record lists.
 bool IsFolder(const std::string& host);
-bool IsFile(const std::string& host);
 // Whether `file` is still there as it was installed: a regular file of the same size and
 // content hash.
 bool StillInstalled(const InstalledFile& file);
@@ -19,8 +18,8 @@ bool StillInstalled(const InstalledFile& file);
 std::optional<InstalledFile> FileAsItIs(const std::string& host);
 
 // The record of a reinstall: what this run made (`now`), after what the earlier installs
-// made that is still there (`earlier`): its files still unchanged that this run did not
-// install again, and its folders, shortcuts and menu entries that still exist. Everything
+// made that is still there (`earlier`): its files, shortcuts and menu entries still
+// unchanged that this run did not write again, and its folders that still exist. Everything
 // else of the earlier record is dropped, since an uninstall must not take what is not ours.
 InstallRecord MergeRecords(const InstallRecord& earlier, const InstallRecord& now);
 

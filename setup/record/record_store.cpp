@@ -1,11 +1,15 @@
 #include "setup/record/record_store.h"
 
+#include "platform/fs/bounded_name.h"
 #include "platform/fs/data_home.h"
 #include "platform/fs/error_codes.h"
 #include "platform/fs/sys.h"
 #include "platform/fs/whole_file.h"
 
+#include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace setup::record {
 namespace {
@@ -52,15 +56,67 @@ uint32_t MakeFolders(const std::string& path) {
     return FlushFolder(parent);
 }
 
-// The whole content of the file `path`, or the Windows code of why it cannot be read.
-uint32_t ReadWhole(const std::string& path, std::string& content) {
-    auto opened = sys::Open(path, O_RDONLY | O_CLOEXEC);
+// Whether the folder or file seen as `info` is the running user's own, with no one else
+// allowed to write it.
+bool OwnAndClosed(const struct stat& info) {
+    return info.st_uid == ::geteuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// Opens `name` in the open folder `folder` without following a link, as a folder or a
+// regular file of the user's own (see OwnAndClosed). The Windows code of why it cannot be:
+// ERROR_FILE_NOT_FOUND when it is not there, ERROR_ACCESS_DENIED with `problem` set when it
+// is not the user's own, or not of its kind.
+uint32_t OpenOwn(int folder, const std::string& name, bool isFolder, int& fd,
+                 std::string& problem) {
+    const int kind = isFolder ? O_DIRECTORY : O_NONBLOCK;
+    auto opened = sys::OpenAt(folder, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | kind);
+    if (!opened.Ok() && (opened.Errno() == ELOOP || opened.Errno() == ENOTDIR)) {
+        problem = name + " is a link or not a " + (isFolder ? "folder" : "file");
+        return fs::ERROR_ACCESS_DENIED;
+    }
     if (!opened.Ok())
         return fs::WinErrorFromErrno(opened.Errno(), fs::IoStep::Open);
+    auto info = sys::Fstat(opened.Value());
+    const bool ofItsKind =
+        info.Ok() && (isFolder ? S_ISDIR(info.Value().st_mode) : S_ISREG(info.Value().st_mode));
+    if (!ofItsKind || !OwnAndClosed(info.Value())) {
+        sys::Close(opened.Value());
+        problem = name + " is not the user's own, or others may write it";
+        return fs::ERROR_ACCESS_DENIED;
+    }
+    fd = opened.Value();
+    return fs::ERROR_SUCCESS;
+}
+
+// Opens the product's record, reached from the user's data folder through folders of the
+// user's own that no one else may write, none of them a link, and itself such a file: a
+// record anyone else could have written would let them remove any file of the user's.
+uint32_t OpenOwnRecord(std::string_view product, int& fd, std::string& problem) {
+    auto opened = sys::Open(fs::UserDataHome(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (!opened.Ok())
+        return fs::WinErrorFromErrno(opened.Errno(), fs::IoStep::Open);
+    int folder = opened.Value();
+    const std::string names[] = {"dravo-setup", "products", ProductFolderName(product)};
+    for (const std::string& name : names) {
+        int next = -1;
+        const uint32_t error = OpenOwn(folder, name, true, next, problem);
+        sys::Close(folder);
+        if (error != fs::ERROR_SUCCESS)
+            return error;
+        folder = next;
+    }
+    const uint32_t error = OpenOwn(folder, "record", false, fd, problem);
+    sys::Close(folder);
+    return error;
+}
+
+// The whole content of the open file `fd`, which is closed, or the Windows code of why it
+// cannot be read.
+uint32_t ReadAll(int fd, std::string& content) {
     char block[16384];
     uint32_t error = fs::ERROR_SUCCESS;
     for (;;) {
-        auto got = sys::Read(opened.Value(), block, sizeof block);
+        auto got = sys::Read(fd, block, sizeof block);
         if (!got.Ok()) {
             error = fs::WinErrorFromErrno(got.Errno(), fs::IoStep::Read);
             break;
@@ -69,7 +125,7 @@ uint32_t ReadWhole(const std::string& path, std::string& content) {
             break;
         content.append(block, got.Value());
     }
-    sys::Close(opened.Value());
+    sys::Close(fd);
     return error;
 }
 
@@ -80,6 +136,8 @@ std::string ProductsFolder() {
 }
 
 std::string ProductFolderName(std::string_view product) {
+    // Well within any file system's 255 bytes for a name.
+    constexpr size_t kLongestName = 128;
     std::string name;
     for (size_t i = 0; i < product.size(); ++i) {
         const auto byte = static_cast<unsigned char>(product[i]);
@@ -88,7 +146,7 @@ std::string ProductFolderName(std::string_view product) {
         else
             name.append({'%', kHexDigits[byte >> 4], kHexDigits[byte & 0xf]});
     }
-    return name;
+    return fs::BoundedName(std::move(name), product, '%', kLongestName);
 }
 
 std::string ProductFolder(std::string_view product) {
@@ -105,8 +163,12 @@ std::string UninstallerFile(std::string_view product) {
 
 LoadedRecord LoadRecord(std::string_view product) {
     LoadedRecord loaded;
+    int fd = -1;
+    loaded.error = OpenOwnRecord(product, fd, loaded.problem);
+    if (loaded.error != fs::ERROR_SUCCESS)
+        return loaded;
     std::string content;
-    loaded.error = ReadWhole(RecordFile(product), content);
+    loaded.error = ReadAll(fd, content);
     if (loaded.error != fs::ERROR_SUCCESS)
         return loaded;
     loaded.record = ParseRecord(content, loaded.problem);
@@ -126,7 +188,14 @@ uint32_t MakeProductFolder(std::string_view product) {
 uint32_t SaveRecord(const InstallRecord& record) {
     if (uint32_t failed = MakeProductFolder(record.product))
         return failed;
-    return fs::ReplaceFileWhole(RecordFile(record.product), FormatRecord(record));
+    // Only its user may write it: an uninstall refuses a record others could have changed.
+    fs::WholeFileReplacement replacement;
+    uint32_t error = replacement.Open(RecordFile(record.product));
+    if (error == fs::ERROR_SUCCESS)
+        error = replacement.Write(FormatRecord(record));
+    if (error == fs::ERROR_SUCCESS)
+        error = replacement.SetMode(S_IRUSR | S_IWUSR);
+    return error == fs::ERROR_SUCCESS ? replacement.Commit() : error;
 }
 
 uint32_t RemoveRecord(std::string_view product) {
@@ -151,7 +220,11 @@ std::vector<InstallRecord> OtherRecords(std::string_view product) {
         if (name == own)
             continue;
         std::string content, problem;
-        if (ReadWhole(ProductsFolder() + "/" + name + "/record", content) != fs::ERROR_SUCCESS)
+        // Read only to keep files for other products, which a forged record cannot turn into
+        // a removal: the safe side.
+        auto opened = sys::Open(ProductsFolder() + "/" + name + "/record",
+                                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (!opened.Ok() || ReadAll(opened.Value(), content) != fs::ERROR_SUCCESS)
             continue;
         if (auto record = ParseRecord(content, problem); record && record->product != product)
             records.push_back(std::move(*record));

@@ -18,7 +18,8 @@ namespace setup::record {
 //
 // NAME is the product's name with every byte but letters, digits, blanks, '-', '_' and a
 // '.' that does not lead written as '%' and two hex digits, so any name makes one folder
-// of its own.
+// of its own; a name that would pass 128 bytes so is cut and ends in "~" and 16 hex digits
+// of the hash of the whole product name (see BoundedName).
 std::string ProductsFolder();
 std::string ProductFolderName(std::string_view product);
 std::string ProductFolder(std::string_view product);
@@ -27,7 +28,10 @@ std::string UninstallerFile(std::string_view product);
 
 // A product's record as read from its file: the record, or the Windows code of why there
 // is none (ERROR_FILE_NOT_FOUND when the product has no record, ERROR_INVALID_DATA with
-// `problem` set when the file is not a record).
+// `problem` set when the file is not a record). The record is read only when it and the
+// folders below the user's data folder that lead to it are the running user's own, none
+// of them a link and none writable by anyone else: ERROR_ACCESS_DENIED with `problem` set
+// when not, since a record is a list of files to remove.
 struct LoadedRecord {
     std::optional<InstallRecord> record;
     uint32_t error = 0;
@@ -40,9 +44,10 @@ LoadedRecord LoadRecord(std::string_view product);
 // parent. 0 or the Windows code.
 uint32_t MakeProductFolder(std::string_view product);
 
-// Writes the record durably: its folder is made and flushed into its parent when missing,
-// and the file is replaced whole (a new file, flushed, renamed over the old one, its folder
-// flushed), so that a crash leaves the old record or the new one. 0 or the Windows code.
+// Writes the record durably, readable and writable by its user alone: its folder is made and
+// flushed into its parent when missing, and the file is replaced whole (a new file, flushed,
+// renamed over the old one, its folder flushed), so that a crash leaves the old record or the new
+// one. 0 or the Windows code.
 uint32_t SaveRecord(const InstallRecord& record);
 
 // Removes the product's record, and then its folder when nothing else is left in it. The

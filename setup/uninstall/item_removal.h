@@ -13,6 +13,7 @@ enum class KeptReason {
     NotAFolder,    // a folder's name now holds a link or a file
     ThroughLink,   // a folder on the way is now a link, which is not followed
     NotAPlainPath, // the record names it by a path that is not absolute or steps by ".."
+    OutOfPlace,    // a written item named where an install writes no item of its kind
 };
 
 // What became of one item.
@@ -28,11 +29,11 @@ struct ItemOutcome {
 // through its open folder, so nothing outside the folders the record names is touched.
 
 // A file, removed only when it is a regular file still holding `size` bytes whose content
-// hash is `hash`.
+// hash is `hash`. So are the shortcuts and menu entries the install wrote.
 ItemOutcome RemoveInstalledFile(const std::string& trusted, const std::string& path, uint64_t size,
                                 const std::string& hash);
-// A file the install wrote whole (a shortcut, a menu entry, the uninstaller), removed when
-// it is a regular file.
+// The uninstaller, which only setup writes, in a folder of the user's own: removed when it
+// is a regular file.
 ItemOutcome RemoveWrittenFile(const std::string& trusted, const std::string& path);
 // A folder, removed when it is empty.
 ItemOutcome RemoveEmptyFolder(const std::string& trusted, const std::string& path);

@@ -10,13 +10,10 @@ std::set<std::string> NamedFolders(const record::InstallRecord& record) {
         if (!path.empty())
             named.insert(plat::fs::ParentFolder(path));
     };
-    for (const auto& file : record.files)
-        addFolderOf(file.path);
-    for (const auto& shortcut : record.shortcuts)
-        addFolderOf(shortcut);
-    for (const auto& entry : record.menuEntries)
-        addFolderOf(entry);
-    addFolderOf(record.uninstallEntry);
+    for (const auto* items : {&record.files, &record.shortcuts, &record.menuEntries})
+        for (const auto& item : *items)
+            addFolderOf(item.path);
+    addFolderOf(record.uninstallEntry.path);
     addFolderOf(record.uninstaller);
     return named;
 }

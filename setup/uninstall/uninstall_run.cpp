@@ -6,10 +6,13 @@
 #include "platform/fs/sys.h"
 #include "setup/record/product_lock.h"
 #include "setup/record/record_store.h"
+#include "setup/uninstall/missing_folders.h"
 #include "setup/uninstall/trusted_folders.h"
+#include "setup/uninstall/written_places.h"
 
 #include <algorithm>
 #include <set>
+#include <unordered_set>
 
 namespace setup::uninstall {
 namespace {
@@ -22,16 +25,14 @@ size_t Depth(const std::string& path) {
     return static_cast<size_t>(std::count(path.begin(), path.end(), '/'));
 }
 
-bool ListedByAnother(const std::string& path, const std::vector<InstallRecord>& others) {
-    return std::any_of(others.begin(), others.end(), [&](const InstallRecord& other) {
-        return std::any_of(other.files.begin(), other.files.end(),
-                           [&](const record::InstalledFile& file) { return file.path == path; });
-    });
-}
-
-bool AnyShared(const InstallRecord& record) {
-    return std::any_of(record.files.begin(), record.files.end(),
-                       [](const record::InstalledFile& file) { return file.shared; });
+// The paths of the files that the records of the other products list: each of them stays
+// for the last product that lists it, whatever folder it was installed into.
+std::unordered_set<std::string> FilesOfOthers(const std::string& product) {
+    std::unordered_set<std::string> paths;
+    for (const InstallRecord& other : record::OtherRecords(product))
+        for (const record::InstalledFile& file : other.files)
+            paths.insert(file.path);
+    return paths;
 }
 
 // One removal of a record's items, in their order.
@@ -65,25 +66,25 @@ public:
 private:
     // The files, the shortcuts and menu entries, then the folders; false once cancelled.
     bool RemoveContent() {
-        const std::vector<InstallRecord> others = AnyShared(record_)
-                                                      ? record::OtherRecords(record_.product)
-                                                      : std::vector<InstallRecord>{};
+        const std::unordered_set<std::string> others = FilesOfOthers(record_.product);
         for (const auto& file : record_.files) {
             if (progress_.Cancelled())
                 return false;
-            // A file of the system folder goes with the last product that lists it.
-            if (!file.shared || !ListedByAnother(file.path, others))
-                Note(RemoveInstalledFile(Trusted(file.path), file.path, file.size, file.hash),
-                     file.path);
+            if (!others.contains(file.path))
+                RemoveFile(file);
             progress_.Step();
         }
-        for (const auto* written : {&record_.shortcuts, &record_.menuEntries}) {
-            for (const std::string& path : *written) {
-                if (progress_.Cancelled())
-                    return false;
-                Note(RemoveWrittenFile(Trusted(path), path), path);
-                progress_.Step();
-            }
+        for (const auto& shortcut : record_.shortcuts) {
+            if (progress_.Cancelled())
+                return false;
+            RemoveWritten(shortcut, InShortcutPlace(shortcut.path));
+            progress_.Step();
+        }
+        for (const auto& entry : record_.menuEntries) {
+            if (progress_.Cancelled())
+                return false;
+            RemoveWritten(entry, InMenuEntryPlace(entry.path));
+            progress_.Step();
         }
         std::vector<std::string> folders = record_.folders;
         std::stable_sort(folders.begin(), folders.end(),
@@ -100,14 +101,33 @@ private:
     // The uninstall entry and the uninstaller, the way back into this removal; false once
     // cancelled.
     bool RemoveWayIn() {
-        for (const std::string* path : {&record_.uninstallEntry, &record_.uninstaller}) {
-            if (progress_.Cancelled())
-                return false;
-            if (!path->empty())
-                Note(RemoveWrittenFile(Trusted(*path), *path), *path);
-            progress_.Step();
-        }
+        if (progress_.Cancelled())
+            return false;
+        if (!record_.uninstallEntry.path.empty())
+            RemoveWritten(record_.uninstallEntry, InMenuEntryPlace(record_.uninstallEntry.path));
+        progress_.Step();
+        if (progress_.Cancelled())
+            return false;
+        const std::string& uninstaller = record_.uninstaller;
+        if (!uninstaller.empty() && !InUninstallerPlace(record_.product, uninstaller))
+            outcome_.kept.push_back({KeptReason::OutOfPlace, uninstaller});
+        else if (!uninstaller.empty())
+            Note(RemoveWrittenFile(Trusted(uninstaller), uninstaller), uninstaller);
+        progress_.Step();
         return true;
+    }
+
+    void RemoveFile(const record::InstalledFile& file) {
+        Note(RemoveInstalledFile(Trusted(file.path), file.path, file.size, file.hash), file.path);
+    }
+
+    // A shortcut or menu entry: only where the install writes such items, and only while it
+    // is as written.
+    void RemoveWritten(const record::InstalledFile& item, bool inPlace) {
+        if (inPlace)
+            RemoveFile(item);
+        else
+            outcome_.kept.push_back({KeptReason::OutOfPlace, item.path});
     }
 
     std::string Trusted(const std::string& path) const { return TrustedFolderOf(path, named_); }
@@ -160,19 +180,13 @@ bool NoRecord(uint32_t error) {
     return error == fs::ERROR_FILE_NOT_FOUND || error == fs::ERROR_PATH_NOT_FOUND;
 }
 
-// A folder of records without its record is no product: an uninstall killed between
-// removing the record and its folder leaves one. It goes here when it is empty, unless
-// another run holds it (an install that has not written its record yet).
-void RemoveFolderLeftEmpty(const std::string& product) {
-    fs::FolderLocks locks;
-    if (locks.Lock(fs::HostPath{record::ProductLockFolder(product)}) == fs::ERROR_SUCCESS)
-        fs::sys::Rmdir(record::ProductFolder(product));
-}
-
 UninstallOutcome Unloaded(const record::LoadedRecord& loaded, const std::string& product) {
     UninstallOutcome outcome;
     if (NoRecord(loaded.error)) {
-        RemoveFolderLeftEmpty(product);
+        // A folder of records without its record is no product: an uninstall killed between
+        // removing the record and its folder leaves one. Its lock is held here, so no
+        // install is about to write a record into it.
+        fs::sys::Rmdir(record::ProductFolder(product));
         outcome.end = End::NotInstalled;
         return outcome;
     }
@@ -183,18 +197,11 @@ UninstallOutcome Unloaded(const record::LoadedRecord& loaded, const std::string&
     return outcome;
 }
 
-} // namespace
-
-std::optional<UninstallOutcome> RecordRefusal(const std::string& product) {
-    if (const auto loaded = record::LoadRecord(product); !loaded.record)
-        return Unloaded(loaded, product);
-    return std::nullopt;
-}
-
-UninstallOutcome Uninstall(const std::string& product, UninstallProgress& progress) {
-    if (auto refusal = RecordRefusal(product))
-        return *refusal;
-    fs::FolderLocks locks;
+// Takes the product's lock in `locks`, and then reads its record into `loaded`, so that an
+// install still running is told as such, and not as a product without a record. Gives why
+// the uninstall cannot go on, or nothing.
+std::optional<UninstallOutcome> LockAndLoad(fs::FolderLocks& locks, const std::string& product,
+                                            record::LoadedRecord& loaded) {
     const std::string lockFolder = record::ProductLockFolder(product);
     if (locks.Lock(fs::HostPath{lockFolder}) == fs::ERROR_SHARING_VIOLATION) {
         UninstallOutcome busy;
@@ -202,10 +209,31 @@ UninstallOutcome Uninstall(const std::string& product, UninstallProgress& progre
         busy.path = lockFolder;
         return busy;
     }
-    // Read again under the lock: an install that ended meanwhile may have added to it.
-    const auto loaded = record::LoadRecord(product);
+    loaded = record::LoadRecord(product);
     if (!loaded.record)
         return Unloaded(loaded, product);
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<UninstallOutcome> RecordRefusal(const std::string& product) {
+    fs::FolderLocks locks;
+    record::LoadedRecord loaded;
+    return LockAndLoad(locks, product, loaded);
+}
+
+UninstallOutcome Uninstall(const std::string& product, UninstallProgress& progress) {
+    fs::FolderLocks locks;
+    record::LoadedRecord loaded;
+    if (auto refusal = LockAndLoad(locks, product, loaded))
+        return *refusal;
+    if (auto missing = MissingFolder(*loaded.record)) {
+        UninstallOutcome refused;
+        refused.end = End::FolderMissing;
+        refused.path = *missing;
+        return refused;
+    }
     Removal removal(*loaded.record, progress);
     return removal.Run();
 }

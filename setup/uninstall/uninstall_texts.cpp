@@ -19,6 +19,8 @@ const char* ReasonText(KeptReason reason) {
         return "a folder on its way is now a link";
     case KeptReason::NotAPlainPath:
         return "not a plain absolute path";
+    case KeptReason::OutOfPlace:
+        return "not where an install writes it";
     }
     return "";
 }
@@ -49,6 +51,9 @@ std::string RefusedText(const std::string& product, const UninstallOutcome& outc
         return "Product Not Installed: " + product;
     if (outcome.end == UninstallOutcome::End::Busy)
         return kAnotherInstallRunning + outcome.path;
+    if (outcome.end == UninstallOutcome::End::FolderMissing)
+        return "Folder Not Found: " + outcome.path + ". Nothing Of " + product +
+               " Was Removed; Its Record Is Kept.";
     std::string text = "Error (" + std::to_string(outcome.error) +
                        ") Could Not Read Install Record: " + outcome.path;
     if (!outcome.problem.empty())

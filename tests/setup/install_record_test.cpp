@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <set>
 #include <vector>
 
 namespace {
@@ -25,12 +26,14 @@ InstallRecord SampleRecord(const std::string& product, const std::string& oddNam
     InstallRecord record;
     record.product = product;
     record.uninstaller = "/home/u/.local/share/dravo-setup/products/" + product + "/setup";
-    record.uninstallEntry = "/home/u/.local/share/applications/Dravo-" + product + ".desktop";
+    record.uninstallEntry = {"/home/u/.local/share/applications/Dravo-" + product + ".desktop", 90,
+                             kHash, false};
     record.folders = {"/home/u/" + oddName, "/home/u/" + oddName + "/sub"};
     record.files = {{"/home/u/" + oddName + "/" + oddName, 4096, kHash, false},
                     {"/home/u/win/system/" + oddName, 0, kHash, true}};
-    record.shortcuts = {"/home/u/win/Start Menu/" + oddName + ".lnk"};
-    record.menuEntries = {"/home/u/.local/share/applications/" + oddName + ".desktop"};
+    record.shortcuts = {{"/home/u/win/Start Menu/" + oddName + ".lnk", 300, kHash, false}};
+    record.menuEntries = {
+        {"/home/u/.local/share/applications/" + oddName + ".desktop", 120, kHash, false}};
     return record;
 }
 
@@ -66,21 +69,45 @@ TEST(InstallRecordText, TheLinesAreAsDocumented) {
     record.product = "Velto";
     record.folders = {"/opt/Velto"};
     record.files = {{"/opt/Velto/a b%", 12, kHash, false}, {"/w/sys/x.dll", 3, kHash, true}};
-    record.menuEntries = {"/m/e.desktop"};
+    record.menuEntries = {{"/m/e.desktop", 5, kHash, false}};
+    record.shortcuts = {{"/s/t.lnk", 6, kHash, false}};
+    record.uninstallEntry = {"/m/u.desktop", 7, kHash, false};
+    record.uninstaller = "/d/setup";
     EXPECT_EQ(setup::record::FormatRecord(record),
-              "setup-install-record 1\n"
+              "setup-install-record 2\n"
               "product Velto\n"
+              "uninstaller /d/setup\n"
+              "uninstall-entry 7 xxh128:0123456789abcdef0123456789abcdef /m/u.desktop\n"
               "folder /opt/Velto\n"
               "file 12 xxh128:0123456789abcdef0123456789abcdef /opt/Velto/a b%25\n"
               "shared-file 3 xxh128:0123456789abcdef0123456789abcdef /w/sys/x.dll\n"
-              "menu-entry /m/e.desktop\n");
+              "shortcut 6 xxh128:0123456789abcdef0123456789abcdef /s/t.lnk\n"
+              "menu-entry 5 xxh128:0123456789abcdef0123456789abcdef /m/e.desktop\n");
+}
+
+// The first version listed written items by their paths alone: they are read with no hash,
+// which no file matches, so an uninstall keeps them rather than take what it cannot check.
+TEST(InstallRecordText, AFirstVersionRecordIsReadWithItsWrittenItemsUnhashed) {
+    std::string problem;
+    const auto record = setup::record::ParseRecord("setup-install-record 1\n"
+                                                   "product Velto\n"
+                                                   "uninstall-entry /m/u.desktop\n"
+                                                   "shortcut /s/t.lnk\n"
+                                                   "menu-entry /m/e.desktop\n",
+                                                   problem);
+    ASSERT_TRUE(record) << problem;
+    EXPECT_EQ(record->uninstallEntry, (InstalledFile{"/m/u.desktop", 0, "", false}));
+    EXPECT_EQ(record->shortcuts, (std::vector<InstalledFile>{{"/s/t.lnk", 0, "", false}}));
+    EXPECT_EQ(record->menuEntries, (std::vector<InstalledFile>{{"/m/e.desktop", 0, "", false}}));
+    EXPECT_FALSE(setup::record::ParseRecord(
+        "setup-install-record 2\nproduct Velto\nshortcut /s/t.lnk\n", problem));
 }
 
 TEST(InstallRecordText, WhatIsNotARecordIsRefused) {
     const std::string head = "setup-install-record 1\nproduct P\n";
     const char* texts[] = {
         "",
-        "setup-install-record 2\nproduct P\n",
+        "setup-install-record 3\nproduct P\n",
         "setup-install-record 1\n",
         "setup-install-record 1\nfile 1 xxh128:00 /a\n",
         "setup-install-record 1\nproduct P",
@@ -128,6 +155,40 @@ protected:
     TempDir root;
     ScopedEnv dataHome{"XDG_DATA_HOME", (root / "data").string()};
 };
+
+// Names whose escapes would pass a file name's limit: each keeps a folder of its own
+// within it, and its record is found again by the product's name.
+TEST_F(RecordStoreTest, ALongProductNameKeepsAFolderOfItsOwnWithinTheLimit) {
+    std::string cyrillic;
+    for (int letter = 0; letter < 48; ++letter)
+        cyrillic += "\xD0\xA4";
+    const std::string products[] = {
+        cyrillic,
+        cyrillic + "!",
+        std::string(300, 'a'),
+        std::string(300, 'a') + "b",
+        std::string(109, 'a') + "\xD0\xA4" + std::string(50, 'x'),
+        std::string(110, 'a') + "\xD0\xA4" + std::string(50, 'x'),
+    };
+    std::set<std::string> folders;
+    for (const std::string& product : products) {
+        SCOPED_TRACE(product);
+        const std::string folder = setup::record::ProductFolderName(product);
+        EXPECT_LE(folder.size(), 128u);
+        const size_t tilde = folder.find('~');
+        ASSERT_NE(tilde, std::string::npos);
+        EXPECT_EQ(folder.size() - tilde, 17u);
+        EXPECT_EQ(folder.substr(0, tilde).find('%', tilde >= 2 ? tilde - 2 : 0), std::string::npos)
+            << "an escape cut";
+        folders.insert(folder);
+        ASSERT_EQ(setup::record::SaveRecord(SampleRecord(product, "f")), 0u);
+        const auto loaded = setup::record::LoadRecord(product);
+        ASSERT_TRUE(loaded.record) << loaded.problem;
+        EXPECT_EQ(*loaded.record, SampleRecord(product, "f"));
+    }
+    EXPECT_EQ(folders.size(), std::size(products));
+    EXPECT_EQ(setup::record::ProductFolderName(std::string(128, 'a')), std::string(128, 'a'));
+}
 
 TEST_F(RecordStoreTest, ASavedRecordIsLoadedBackAndReplacedWhole) {
     InstallRecord record = SampleRecord("Velto", "hostprobe");

@@ -93,29 +93,36 @@ TEST_F(RecordMergeTest, AFileInstalledAgainTakesItsNewEntry) {
                                                         now.files[0], now.files[1]}));
 }
 
-TEST_F(RecordMergeTest, FoldersShortcutsAndMenuEntriesStayWhileTheyExist) {
+// Folders stay while they are folders; shortcuts and menu entries, like files, while they
+// are as written.
+TEST_F(RecordMergeTest, FoldersShortcutsAndMenuEntriesStayWhileTheyAreAsMade) {
     stdfs::create_directories(root / "kept/sub");
     stdfs::create_directories(root / "elsewhere");
     stdfs::create_directory_symlink(root / "elsewhere", root / "linked");
-    WriteFile(root / "kept.lnk", "link");
-    WriteFile(root / "kept.desktop", "entry");
+    const InstalledFile keptLink = Installed("kept.lnk", "link");
+    const InstalledFile keptEntry = Installed("kept.desktop", "entry");
+    const InstalledFile editedEntry = Installed("edited.desktop", "entry");
+    WriteFile(root / "edited.desktop", "entry, edited");
     stdfs::create_directories(root / "a folder now");
     InstallRecord earlier;
     earlier.folders = {Path("kept"), Path("kept/sub"), Path("gone"), Path("linked")};
-    earlier.shortcuts = {Path("kept.lnk"), Path("gone.lnk"), Path("a folder now")};
-    earlier.menuEntries = {Path("kept.desktop"), Path("gone.desktop")};
+    earlier.shortcuts = {keptLink,
+                         {Path("gone.lnk"), 1, HashOf("x"), false},
+                         {Path("a folder now"), 1, HashOf("x"), false}};
+    earlier.menuEntries = {keptEntry, editedEntry};
     InstallRecord now;
     now.folders = {Path("new")};
-    now.shortcuts = {Path("kept.lnk"), Path("new.lnk")};
-    now.menuEntries = {Path("new.desktop")};
+    const InstalledFile newLink = Installed("new.lnk", "new link");
+    const InstalledFile newEntry = Installed("new.desktop", "new entry");
+    now.shortcuts = {newLink};
+    now.menuEntries = {newEntry};
 
     const InstallRecord merged = setup::record::MergeRecords(earlier, now);
 
     EXPECT_EQ(merged.folders,
               (std::vector<std::string>{Path("kept"), Path("kept/sub"), Path("new")}));
-    EXPECT_EQ(merged.shortcuts, (std::vector<std::string>{Path("kept.lnk"), Path("new.lnk")}));
-    EXPECT_EQ(merged.menuEntries,
-              (std::vector<std::string>{Path("kept.desktop"), Path("new.desktop")}));
+    EXPECT_EQ(merged.shortcuts, (std::vector<InstalledFile>{keptLink, newLink}));
+    EXPECT_EQ(merged.menuEntries, (std::vector<InstalledFile>{keptEntry, newEntry}));
 }
 
 } // namespace

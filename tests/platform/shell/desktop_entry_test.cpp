@@ -5,6 +5,7 @@
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
+#include <set>
 
 namespace {
 
@@ -260,6 +261,30 @@ TEST(DesktopEntryFileName, SameNamesIgnoringCaseShareAFileAndOthersDoNot) {
 }
 
 // No file of the product, whatever its name, takes the name of its uninstall entry.
+// A long name in any script: each part stays short enough that the file name keeps within
+// 255 bytes, and names that differ keep distinct files.
+TEST(DesktopEntryFileName, LongNamesKeepWithinAFileNamesLimit) {
+    std::string cyrillic;
+    for (int letter = 0; letter < 48; ++letter)
+        cyrillic += "\xD0\xA4";
+    const std::string longTarget(200, 't');
+    const std::string names[] = {
+        plat::DesktopEntryFileName("Dravo", cyrillic, longTarget),
+        plat::DesktopEntryFileName("Dravo", cyrillic + "!", longTarget),
+        plat::DesktopEntryFileName("Dravo", cyrillic, longTarget + "u"),
+        plat::UninstallEntryFileName("Dravo", cyrillic),
+        plat::UninstallEntryFileName(cyrillic, cyrillic),
+    };
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_LE(name.size(), 255u);
+        EXPECT_TRUE(name.ends_with(".desktop"));
+    }
+    EXPECT_EQ(std::set<std::string>(std::begin(names), std::end(names)).size(), std::size(names));
+    EXPECT_EQ(plat::DesktopEntryFileName("Dravo", cyrillic, longTarget),
+              plat::DesktopEntryFileName("DRAVO", cyrillic, std::string(200, 'T')));
+}
+
 TEST(DesktopEntryFileName, TheUninstallEntryHasANameNoTargetGives) {
     EXPECT_EQ(plat::UninstallEntryFileName("Dravo", "My Tool"),
               "dravo-my_20tool--uninstall.desktop");

@@ -10,6 +10,7 @@
 #include "setup/record/product_lock.h"
 #include "setup/record/record_store.h"
 #include "setup/unattended_install.h"
+#include "setup/uninstall/uninstall_run.h"
 #include "setup/wizard_form.h"
 #include "tests/setup/ui/installer_fixture.h"
 
@@ -81,8 +82,11 @@ protected:
 
     // An installed file as the record must list it, read from the disk.
     InstalledFile OnDisk(const std::string& relativeToC, bool shared = false) const {
-        const std::string bytes = testing_support::ReadFile(OnC(relativeToC));
-        return {Host(relativeToC), bytes.size(), HashOf(bytes), shared};
+        return AsItIs(Host(relativeToC), shared);
+    }
+    static InstalledFile AsItIs(const std::string& host, bool shared = false) {
+        const std::string bytes = testing_support::ReadFile(host);
+        return {host, bytes.size(), HashOf(bytes), shared};
     }
 
     // What installing the tool package makes, every item checked against the disk.
@@ -100,13 +104,11 @@ protected:
                                               OnDisk("Program Files/Dravo/Tool/ReadMe.txt"),
                                               OnDisk("WINDOWS/SYSTEM/lib.dll", true)}));
         EXPECT_EQ(record.files[0].hash, HashOf("program"));
-        EXPECT_EQ(record.shortcuts, std::vector<std::string>{Host(
+        EXPECT_EQ(record.shortcuts, std::vector<InstalledFile>{OnDisk(
                                         "WINDOWS/Start Menu/Programs/Dravo/Tool/Tool.exe.lnk")});
-        EXPECT_TRUE(stdfs::is_regular_file(record.shortcuts.at(0)));
-        EXPECT_EQ(
-            record.menuEntries,
-            std::vector<std::string>{(Applications() / "dravo-tool-tool.exe.desktop").string()});
-        EXPECT_TRUE(stdfs::is_regular_file(record.menuEntries.at(0)));
+        EXPECT_EQ(record.menuEntries,
+                  std::vector<InstalledFile>{
+                      AsItIs((Applications() / "dravo-tool-tool.exe.desktop").string())});
         ExpectUninstaller(record);
     }
 
@@ -119,7 +121,7 @@ protected:
         struct stat info {};
         ASSERT_EQ(::stat(record.uninstaller.c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 07777, 0755u);
-        EXPECT_TRUE(stdfs::is_regular_file(record.uninstallEntry)) << record.uninstallEntry;
+        EXPECT_EQ(record.uninstallEntry, AsItIs(record.uninstallEntry.path));
     }
 
     std::ostringstream out;
@@ -276,6 +278,51 @@ TEST_F(InstallRecordRunTest, AProductNamedInWindows1252IsRecordedInUtf8) {
     EXPECT_EQ(record.product, "Café");
     EXPECT_EQ(record.files,
               std::vector<InstalledFile>{OnDisk("Program Files/Dravo/Caf\xE9/t.txt")});
+}
+
+// A product named in 48 Cyrillic letters: every name made from it (the folder of records,
+// the menu entries) stays within a file name's 255 bytes, so it is recorded, and then
+// uninstalled whole.
+TEST_F(InstallRecordRunTest, AProductWithALongNameIsRecordedAndUninstalled) {
+    std::string product;
+    for (int letter = 0; letter < 48; ++letter)
+        product += "\xD0\xA4";
+    WritePackageFile("Setup.lst",
+                     product + "\r\nVersion 1\r\n1000\r\n1\r\ntool.exe,tool.exe,1,0\r\n");
+    WritePackageFile("tool.exe", "program");
+    stdfs::create_directories(OnC("Program Files"));
+
+    ASSERT_EQ(InstallUnattended(), setup::kInstalled) << errors.str();
+
+    const InstallRecord record = Record(product);
+    EXPECT_EQ(record.product, product);
+    ASSERT_EQ(record.menuEntries.size(), 1u);
+    EXPECT_LE(stdfs::path(record.menuEntries[0].path).filename().string().size(), 255u);
+    EXPECT_TRUE(stdfs::exists(record.uninstallEntry.path));
+    setup::uninstall::UninstallProgress unseen;
+    const auto outcome = setup::uninstall::Uninstall(product, unseen);
+    EXPECT_EQ(outcome.end, setup::uninstall::UninstallOutcome::End::Removed);
+    EXPECT_TRUE(outcome.kept.empty());
+    EXPECT_FALSE(stdfs::exists(OnC("Program Files/Dravo/" + product)));
+    EXPECT_FALSE(stdfs::exists(record.uninstallEntry.path));
+    EXPECT_FALSE(stdfs::exists(setup::record::ProductFolder(product)));
+}
+
+// A list file of random bytes names no product: the run stops before it writes anything,
+// so no record and no uninstaller appear under a garbage name.
+TEST_F(InstallRecordRunTest, AProductLineThatIsNotTextStopsTheRunBeforeAnyWrite) {
+    WritePackageFile("Setup.lst", std::string("\x8f\x01\xfe\x1bq") + std::string(1, '\0') +
+                                      "z\r\nVersion 1\r\n1000\r\n1\r\ntool.exe,tool.exe,0,0\r\n");
+    WritePackageFile("tool.exe", "program");
+    stdfs::create_directories(OnC("Program Files"));
+
+    EXPECT_EQ(InstallUnattended(), setup::kInstallFailed);
+
+    EXPECT_TRUE(errors.str().starts_with(std::string("setup: ") + setup::kProductNameNotText))
+        << errors.str();
+    EXPECT_FALSE(stdfs::exists(setup::record::ProductsFolder()));
+    EXPECT_FALSE(stdfs::exists(OnC("Program Files/Dravo")));
+    EXPECT_TRUE(stdfs::exists(PackageFile("tool.exe")));
 }
 
 } // namespace

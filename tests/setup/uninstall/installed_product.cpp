@@ -11,8 +11,23 @@ namespace uninstall_test {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// The file at `path` as the record lists it: its size and content hash.
+setup::record::InstalledFile Hashed(const fs::path& path, bool shared = false) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    EXPECT_GE(fd, 0) << path;
+    const plat::fs::HashedContent hashed = plat::fs::HashOpenFile(fd);
+    ::close(fd);
+    EXPECT_EQ(hashed.error, 0u);
+    return {path.string(), hashed.size, hashed.digest, shared};
+}
+
+} // namespace
+
 InstalledProduct::InstalledProduct(const testing_support::TempDir& root, std::string product)
-    : root_(root.Path()), dataHome_("XDG_DATA_HOME", (root.Path() / "data").string()) {
+    : root_(root.Path()), dataHome_("XDG_DATA_HOME", (root.Path() / "data").string()),
+      drives_("C=" + (root.Path() / "c").string()) {
     record.product = std::move(product);
 }
 
@@ -25,31 +40,26 @@ void InstalledProduct::File(const std::string& relative, const std::string& byte
     const fs::path path = At(relative);
     fs::create_directories(path.parent_path());
     testing_support::WriteFile(path, bytes);
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(fd, 0) << path;
-    const plat::fs::HashedContent hashed = plat::fs::HashOpenFile(fd);
-    ::close(fd);
-    ASSERT_EQ(hashed.error, 0u);
-    record.files.push_back({path.string(), hashed.size, hashed.digest, shared});
+    record.files.push_back(Hashed(path, shared));
 }
 
 void InstalledProduct::Shortcut(const std::string& relative) {
     fs::create_directories(At(relative).parent_path());
     testing_support::WriteFile(At(relative), "L\0\0\0");
-    record.shortcuts.push_back(At(relative).string());
+    record.shortcuts.push_back(Hashed(At(relative)));
 }
 
 void InstalledProduct::MenuEntry(const std::string& relative) {
     fs::create_directories(At(relative).parent_path());
     testing_support::WriteFile(At(relative), "[Desktop Entry]\n");
-    record.menuEntries.push_back(At(relative).string());
+    record.menuEntries.push_back(Hashed(At(relative)));
 }
 
 void InstalledProduct::UninstallItems() {
-    record.uninstallEntry =
-        At("data/applications/dravo-" + record.product + "-uninstall.desktop").string();
+    const fs::path entry = At("data/applications/dravo-" + record.product + "-uninstall.desktop");
     fs::create_directories(At("data/applications"));
-    testing_support::WriteFile(record.uninstallEntry, "[Desktop Entry]\n");
+    testing_support::WriteFile(entry, "[Desktop Entry]\nName=Uninstall\n");
+    record.uninstallEntry = Hashed(entry);
     record.uninstaller = setup::record::UninstallerFile(record.product);
     ASSERT_EQ(setup::record::MakeProductFolder(record.product), 0u);
     testing_support::WriteFile(record.uninstaller, "a copy of setup");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/fs/drives.h"
 #include "setup/record/install_record.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
@@ -41,6 +42,7 @@ public:
 private:
     std::filesystem::path root_;
     testing_support::ScopedEnv dataHome_;
+    plat::fs::ScopedDriveMap drives_;
 };
 
 } // namespace uninstall_test

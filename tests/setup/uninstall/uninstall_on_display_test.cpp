@@ -78,7 +78,7 @@ TEST_F(UninstallOnDisplayTest, NoToTheQuestionRemovesNothing) {
     EXPECT_EQ(dialogs.Pending(), 0u);
     EXPECT_EQ(watch.passes, 0);
     EXPECT_TRUE(fs::exists(At(std::string(kDir) + "/tool.exe")));
-    EXPECT_TRUE(fs::exists(tool.record.uninstallEntry));
+    EXPECT_TRUE(fs::exists(tool.record.uninstallEntry.path));
     EXPECT_TRUE(fs::exists(setup::record::RecordFile("Tool")));
 }
 
@@ -127,8 +127,8 @@ TEST_F(UninstallOnDisplayTest, CancelStopsBetweenItemsAndTheNextRunCompletes) {
     EXPECT_EQ(dialogs.Pending(), 0u);
     EXPECT_FALSE(fs::exists(At(std::string(kDir) + "/tool.exe")));
     EXPECT_TRUE(fs::exists(At(std::string(kDir) + "/readme.txt")));
-    EXPECT_TRUE(fs::exists(tool.record.menuEntries[0]));
-    EXPECT_TRUE(fs::exists(tool.record.uninstallEntry));
+    EXPECT_TRUE(fs::exists(tool.record.menuEntries[0].path));
+    EXPECT_TRUE(fs::exists(tool.record.uninstallEntry.path));
     EXPECT_TRUE(fs::exists(setup::record::RecordFile("Tool")));
 
     watch = {};

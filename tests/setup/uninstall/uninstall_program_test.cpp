@@ -63,7 +63,7 @@ TEST_F(UninstallProgramTest, RemovesTheProductAndNamesTheChangedFileItKept) {
                                           "setup: kept, not empty: " + Path(kDir),
                                       }));
     EXPECT_FALSE(fs::exists(At(std::string(kDir) + "/tool.exe")));
-    EXPECT_FALSE(fs::exists(tool.record.uninstallEntry));
+    EXPECT_FALSE(fs::exists(tool.record.uninstallEntry.path));
     EXPECT_FALSE(fs::exists(setup::record::ProductFolder("Tool")));
 }
 
@@ -74,20 +74,27 @@ TEST_F(UninstallProgramTest, NoSuchProductEndsWithStatus2) {
     EXPECT_EQ(result.errors, "setup: Product Not Installed: Velto\n");
 }
 
+// A reinstall, and the first install that has written no record yet: the lock is taken
+// before the record is read.
 TEST_F(UninstallProgramTest, ARunningInstallEndsItWithStatus1) {
-    tool.Folder(kDir);
-    tool.File(std::string(kDir) + "/tool.exe", "program");
-    tool.UninstallItems();
-    tool.Save();
-    plat::fs::FolderLocks install;
-    ASSERT_EQ(setup::record::LockProduct(install, "Tool"), 0u);
+    for (const bool recorded : {true, false}) {
+        SCOPED_TRACE(recorded ? "a reinstall" : "the first install");
+        InstalledProduct product(root);
+        product.Folder(kDir);
+        product.File(std::string(kDir) + "/tool.exe", "program");
+        if (recorded)
+            product.Save();
+        plat::fs::FolderLocks install;
+        ASSERT_EQ(setup::record::LockProduct(install, "Tool"), 0u);
 
-    const ProcessResult busy = Uninstall("Tool");
+        const ProcessResult busy = Uninstall("Tool");
 
-    EXPECT_EQ(busy.exitCode, 1);
-    EXPECT_EQ(busy.errors, "setup: Another Installation Is Running: " +
-                               setup::record::ProductLockFolder("Tool") + "\n");
-    EXPECT_TRUE(fs::exists(At(std::string(kDir) + "/tool.exe")));
+        EXPECT_EQ(busy.exitCode, 1);
+        EXPECT_EQ(busy.errors, "setup: Another Installation Is Running: " +
+                                   setup::record::ProductLockFolder("Tool") + "\n");
+        EXPECT_TRUE(fs::exists(At(std::string(kDir) + "/tool.exe")));
+        fs::remove_all(setup::record::ProductFolder("Tool"));
+    }
 }
 
 TEST_F(UninstallProgramTest, AFailedRemovalEndsWithStatus1AndKeepsTheRecord) {
@@ -205,11 +212,11 @@ protected:
         for (int part = 2; part < kParts; ++part)
             EXPECT_FALSE(fs::exists(At(PartFolder(part)))) << part;
         for (const auto* list : {&tool.record.shortcuts, &tool.record.menuEntries})
-            for (const auto& path : *list)
-                EXPECT_FALSE(fs::exists(path)) << path;
+            for (const auto& item : *list)
+                EXPECT_FALSE(fs::exists(item.path)) << item.path;
         EXPECT_FALSE(fs::exists(At("c/WINDOWS/Start Menu/Programs/Dravo/Tool")));
         EXPECT_TRUE(fs::exists(At("c/WINDOWS/Start Menu/Programs/Dravo")));
-        EXPECT_FALSE(fs::exists(tool.record.uninstallEntry));
+        EXPECT_FALSE(fs::exists(tool.record.uninstallEntry.path));
         EXPECT_FALSE(fs::exists(setup::record::ProductFolder("Tool")));
         // Kept and named: the changed file, its folder, the user's file's folder and the
         // product's folder, by the run that got to them.
@@ -233,20 +240,20 @@ TEST_F(KilledUninstallTest, ASecondRunCompletesAnUninstallKilledAtAnyOfItsSteps)
         {{"with some files gone", "unlinkat", 1000},
          [&] {
              EXPECT_EQ(FilesLeft(), 2000 - 999);
-             EXPECT_TRUE(fs::exists(tool.record.shortcuts[0]));
+             EXPECT_TRUE(fs::exists(tool.record.shortcuts[0].path));
          }},
         {{"with every file gone, among the folders", "unlinkat", 2010},
          [&] {
              EXPECT_EQ(FilesLeft(), 1);
-             EXPECT_FALSE(fs::exists(tool.record.menuEntries[1]));
+             EXPECT_FALSE(fs::exists(tool.record.menuEntries[1].path));
              EXPECT_FALSE(fs::exists(At(PartFolder(4))));
              EXPECT_TRUE(fs::exists(At(PartFolder(5))));
-             EXPECT_TRUE(fs::exists(tool.record.uninstallEntry));
+             EXPECT_TRUE(fs::exists(tool.record.uninstallEntry.path));
          }},
         {{"with the uninstall entry gone", "unlinkat", 2027},
          [&] {
              EXPECT_FALSE(fs::exists(At(PartFolder(19))));
-             EXPECT_FALSE(fs::exists(tool.record.uninstallEntry));
+             EXPECT_FALSE(fs::exists(tool.record.uninstallEntry.path));
              EXPECT_TRUE(fs::exists(tool.record.uninstaller));
          }},
         {{"with everything but the record gone", "unlink", 1},

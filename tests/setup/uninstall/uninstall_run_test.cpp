@@ -5,10 +5,14 @@
 #include "setup/record/record_store.h"
 #include "setup/uninstall/trusted_folders.h"
 #include "setup/uninstall/uninstall_run.h"
+#include "setup/uninstall/uninstall_status.h"
 #include "tests/platform/fs/fault_makers.h"
 #include "tests/setup/uninstall/installed_product.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <iostream>
+#include <unistd.h>
 
 namespace uninstall_test {
 namespace {
@@ -69,11 +73,12 @@ protected:
     void ExpectAllGone() {
         for (const auto& file : tool.record.files)
             EXPECT_FALSE(InstalledProduct::Exists(file.path)) << file.path;
-        for (const auto* list :
-             {&tool.record.folders, &tool.record.shortcuts, &tool.record.menuEntries})
-            for (const auto& path : *list)
-                EXPECT_FALSE(InstalledProduct::Exists(path)) << path;
-        EXPECT_FALSE(InstalledProduct::Exists(tool.record.uninstallEntry));
+        for (const auto& path : tool.record.folders)
+            EXPECT_FALSE(InstalledProduct::Exists(path)) << path;
+        for (const auto* list : {&tool.record.shortcuts, &tool.record.menuEntries})
+            for (const auto& item : *list)
+                EXPECT_FALSE(InstalledProduct::Exists(item.path)) << item.path;
+        EXPECT_FALSE(InstalledProduct::Exists(tool.record.uninstallEntry.path));
         EXPECT_FALSE(InstalledProduct::Exists(setup::record::ProductFolder("Tool")));
     }
 
@@ -150,8 +155,8 @@ TEST_F(UninstallTest, AFileReplacedByALinkOrAnotherKindIsKept) {
     WriteFile(At("elsewhere/entry.desktop"), "[Desktop Entry]\n");
     const std::string exe = Path(std::string(kDir) + "/tool.exe");
     const std::string readme = Path(std::string(kDir) + "/docs/readme.txt");
-    const std::string entry = tool.record.menuEntries[0];
-    const std::string shortcut = tool.record.shortcuts[0];
+    const std::string entry = tool.record.menuEntries[0].path;
+    const std::string shortcut = tool.record.shortcuts[0].path;
     fs::remove(exe);
     fs::create_symlink(At("elsewhere/tool.exe"), exe);
     fs::remove(entry);
@@ -212,11 +217,12 @@ TEST_F(UninstallTest, AFolderReplacedByALinkIsNotEntered) {
 // Links above the folders the record names are the disk's own layout and are followed.
 TEST_F(UninstallTest, ALinkAboveTheRecordsFoldersIsFollowed) {
     fs::create_directory_symlink(At("c"), At("drive"));
-    for (auto* list : {&tool.record.folders, &tool.record.shortcuts})
-        for (auto& path : *list)
-            path.replace(0, Path("c").size(), Path("drive"));
-    for (auto& file : tool.record.files)
-        file.path.replace(0, Path("c").size(), Path("drive"));
+    const plat::fs::ScopedDriveMap drives("C=" + Path("drive"));
+    for (auto& path : tool.record.folders)
+        path.replace(0, Path("c").size(), Path("drive"));
+    for (auto* list : {&tool.record.files, &tool.record.shortcuts})
+        for (auto& item : *list)
+            item.path.replace(0, Path("c").size(), Path("drive"));
     tool.Save();
 
     const UninstallOutcome outcome = Run();
@@ -226,26 +232,169 @@ TEST_F(UninstallTest, ALinkAboveTheRecordsFoldersIsFollowed) {
     EXPECT_FALSE(fs::exists(At(std::string(kDir))));
 }
 
+// Whatever folder it went into: the system folder, or a folder both products install into.
 TEST_F(UninstallTest, ASharedFileGoesWithTheLastProductThatListsIt) {
     InstalledProduct other(root, "Other");
     other.File("c/WINDOWS/SYSTEM/shared.dll", "library", true);
+    other.File(std::string(kDir) + "/tool.exe", "program");
     other.File("c/Other/other.exe", "other");
     other.Save();
 
-    EXPECT_EQ(Run().end, End::Removed);
+    const UninstallOutcome first = Run();
+    EXPECT_EQ(first.end, End::Removed);
+    EXPECT_EQ(first.kept.size(), 1u) << "the folder that holds the other product's file";
     EXPECT_TRUE(fs::exists(At("c/WINDOWS/SYSTEM/shared.dll")));
+    EXPECT_EQ(ReadFile(At(std::string(kDir) + "/tool.exe")), "program");
 
     setup::uninstall::UninstallProgress progress;
     const UninstallOutcome second = setup::uninstall::Uninstall("Other", progress);
     EXPECT_EQ(second.end, End::Removed);
     EXPECT_TRUE(second.kept.empty());
     EXPECT_FALSE(fs::exists(At("c/WINDOWS/SYSTEM/shared.dll")));
+    EXPECT_FALSE(fs::exists(At(std::string(kDir) + "/tool.exe")));
     EXPECT_FALSE(fs::exists(At("c/Other/other.exe")));
+}
+
+// A record that lists the user's own files as shortcuts, menu entries and the uninstaller,
+// each with its true size and hash: none of them lies where an install writes its kind, so
+// each is kept and named.
+TEST_F(UninstallTest, AWrittenItemOutsideItsPlaceIsKept) {
+    InstalledProduct user(root, "Scratch");
+    user.File("home/u/thesis.tex", "chapter one");
+    user.File("home/u/.local/share/applications/editor.desktop", "[Desktop Entry]\n");
+    user.File("c/WINDOWS/Start Menu/Programs/Dravo/notes.txt", "not a shortcut");
+    user.File("data/dravo-setup/products/Other/setup", "another product's uninstaller");
+    tool.record.shortcuts = {user.record.files[0], user.record.files[2]};
+    tool.record.menuEntries = {user.record.files[1]};
+    tool.record.uninstallEntry = user.record.files[0];
+    tool.record.uninstaller = user.record.files[3].path;
+    tool.Save();
+
+    const UninstallOutcome outcome = Run();
+
+    EXPECT_EQ(outcome.end, End::Removed);
+    std::vector<std::string> outOfPlace;
+    for (const auto& item : outcome.kept)
+        if (item.reason == KeptReason::OutOfPlace)
+            outOfPlace.push_back(item.path);
+    EXPECT_EQ(outOfPlace,
+              (std::vector<std::string>{user.record.files[0].path, user.record.files[2].path,
+                                        user.record.files[1].path, user.record.files[0].path,
+                                        user.record.files[3].path}));
+    for (const auto& file : user.record.files)
+        EXPECT_TRUE(fs::exists(file.path)) << file.path;
+}
+
+// A menu editor changes entries in place; a shortcut may be rewritten by hand. Each is kept
+// and named as changed, the rest of the product goes.
+TEST_F(UninstallTest, AChangedShortcutOrEntryIsKeptAndNamed) {
+    WriteFile(tool.record.menuEntries[0].path, "[Desktop Entry]\nNoDisplay=true\n");
+    WriteFile(tool.record.uninstallEntry.path, "[Desktop Entry]\nName=Uninstall!\n");
+    WriteFile(tool.record.shortcuts[0].path, "L\1\0\0");
+
+    const UninstallOutcome outcome = Run();
+
+    EXPECT_EQ(outcome.end, End::Removed);
+    std::vector<std::pair<KeptReason, std::string>> kept;
+    for (const auto& item : outcome.kept)
+        kept.emplace_back(item.reason, item.path);
+    EXPECT_EQ(kept, (std::vector<std::pair<KeptReason, std::string>>{
+                        {KeptReason::Changed, tool.record.shortcuts[0].path},
+                        {KeptReason::Changed, tool.record.menuEntries[0].path},
+                        {KeptReason::NotEmpty, Path("c/WINDOWS/Start Menu/Programs/Dravo/Tool")},
+                        {KeptReason::Changed, tool.record.uninstallEntry.path},
+                    }));
+    EXPECT_FALSE(fs::exists(At(kDir)));
+    EXPECT_FALSE(fs::exists(setup::record::RecordFile("Tool")));
+}
+
+// A record is a list of files to remove: one that someone else could have written, or that
+// is reached through a link, is not used, and nothing is removed.
+TEST_F(UninstallTest, ARecordOthersCouldWriteIsRefused) {
+    const std::string folder = setup::record::ProductFolder("Tool");
+    const std::string file = setup::record::RecordFile("Tool");
+    const std::string products = setup::record::ProductsFolder();
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        std::function<void()> undo;
+    };
+    const Case cases[] = {
+        {"a record others may write", [&] { fs::permissions(file, fs::perms(0646)); },
+         [&] {
+             fs::permissions(file, fs::perms(0600));
+         }},
+        {"a folder of records its group may write",
+         [&] { fs::permissions(folder, fs::perms(0770)); },
+         [&] {
+             fs::permissions(folder, fs::perms(0700));
+         }},
+        {"a record that is a link",
+         [&] {
+             fs::rename(file, Path("record elsewhere"));
+             fs::create_symlink(Path("record elsewhere"), file);
+         },
+         [&] {
+             fs::remove(file);
+             fs::rename(Path("record elsewhere"), file);
+         }},
+        {"a folder of products that is a link",
+         [&] {
+             fs::rename(products, Path("products elsewhere"));
+             fs::create_directory_symlink(Path("products elsewhere"), products);
+         },
+         [&] {
+             fs::remove(products);
+             fs::rename(Path("products elsewhere"), products);
+         }},
+        {"a record of another user", [&] { ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0); },
+         [&] {
+             ASSERT_EQ(::chown(file.c_str(), 0, 0), 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (std::string(c.what) == "a record of another user" && ::geteuid() != 0) {
+            std::cout << "[  SKIPPED ] a record of another user: giving a file away needs root\n";
+            continue;
+        }
+        c.make();
+        const UninstallOutcome refused = Run();
+        EXPECT_EQ(refused.end, End::Unreadable);
+        EXPECT_EQ(refused.error, 5u);
+        EXPECT_FALSE(refused.problem.empty());
+        EXPECT_TRUE(fs::exists(At(std::string(kDir) + "/tool.exe")));
+        EXPECT_TRUE(fs::exists(tool.record.uninstallEntry.path));
+        c.undo();
+    }
+    EXPECT_EQ(Run().end, End::Removed);
+    ExpectAllGone();
+}
+
+// A disk not mounted: the folder above the destination, which the install did not make, is
+// missing. Nothing is removed, the record stays and names it; with the disk back the
+// uninstall goes through. A folder the install made that is missing is passed over.
+TEST_F(UninstallTest, AMissingFolderTheInstallDidNotMakeKeepsTheRecord) {
+    fs::rename(At("c/Program Files"), At("unmounted"));
+
+    const UninstallOutcome missing = Run();
+
+    EXPECT_EQ(missing.end, End::FolderMissing);
+    EXPECT_EQ(missing.path, Path("c/Program Files"));
+    EXPECT_EQ(setup::uninstall::StatusOf(missing), setup::uninstall::kNotRemoved);
+    EXPECT_TRUE(fs::exists(setup::record::RecordFile("Tool")));
+    EXPECT_TRUE(fs::exists(tool.record.shortcuts[0].path));
+    EXPECT_TRUE(fs::exists(tool.record.uninstaller));
+
+    fs::rename(At("unmounted"), At("c/Program Files"));
+    fs::remove_all(At(std::string(kDir) + "/docs"));
+    EXPECT_EQ(Run().end, End::Removed);
+    ExpectAllGone();
 }
 
 TEST_F(UninstallTest, WhatIsGoneAlreadyIsSkipped) {
     fs::remove_all(At(kDir));
-    fs::remove(tool.record.menuEntries[0]);
+    fs::remove(tool.record.menuEntries[0].path);
     fs::remove(tool.record.uninstaller);
 
     const UninstallOutcome outcome = Run();
@@ -263,8 +412,8 @@ TEST_F(UninstallTest, ACancelledRemovalKeepsTheRecordAndASecondRunCompletesIt) {
 
     EXPECT_EQ(cancelled.end, End::Cancelled);
     EXPECT_FALSE(fs::exists(At(std::string(kDir) + "/tool.exe")));
-    EXPECT_TRUE(fs::exists(tool.record.shortcuts[0]));
-    EXPECT_TRUE(fs::exists(tool.record.uninstallEntry));
+    EXPECT_TRUE(fs::exists(tool.record.shortcuts[0].path));
+    EXPECT_TRUE(fs::exists(tool.record.uninstallEntry.path));
     EXPECT_TRUE(fs::exists(tool.record.uninstaller));
     EXPECT_TRUE(fs::exists(setup::record::RecordFile("Tool")));
 
@@ -288,7 +437,7 @@ TEST_F(UninstallTest, AFileThatCannotBeRemovedFailsAndKeepsTheRecord) {
         EXPECT_EQ(failed.failed[1].error, 5u);
         EXPECT_EQ(failed.failed[1].path, Path(std::string(kDir) + "/docs"));
         EXPECT_FALSE(fs::exists(At(std::string(kDir) + "/tool.exe")));
-        EXPECT_TRUE(fs::exists(tool.record.uninstallEntry));
+        EXPECT_TRUE(fs::exists(tool.record.uninstallEntry.path));
         EXPECT_TRUE(fs::exists(tool.record.uninstaller));
         EXPECT_TRUE(fs::exists(setup::record::RecordFile("Tool")));
     }
@@ -336,15 +485,17 @@ TEST_F(UninstallTest, NoRecordADamagedOneAndARunningInstallRefuseAtOnce) {
     EXPECT_TRUE(fs::exists(At(std::string(kDir) + "/tool.exe")));
 }
 
-// What a run killed between removing the record and its folder leaves: no product, and a
-// folder the next run takes, unless an install holds it to write its record there.
-TEST_F(UninstallTest, AnEmptyFolderOfRecordsGoesUnlessAnInstallHoldsIt) {
+// An install that holds the product and has not written its record yet is told as running,
+// before the record is looked for. What a run killed between removing the record and its
+// folder leaves is no product, and a folder the next run takes.
+TEST_F(UninstallTest, AnInstallNotYetRecordedIsBusyAndAnEmptyFolderOfRecordsGoes) {
     fs::remove(tool.record.uninstaller);
     fs::remove(setup::record::RecordFile("Tool"));
     {
         plat::fs::FolderLocks install;
         ASSERT_EQ(setup::record::LockProduct(install, "Tool"), 0u);
-        EXPECT_EQ(Run().end, End::NotInstalled);
+        EXPECT_EQ(Run().end, End::Busy);
+        EXPECT_EQ(setup::uninstall::RecordRefusal("Tool")->end, End::Busy);
         EXPECT_TRUE(fs::exists(setup::record::ProductFolder("Tool")));
     }
     EXPECT_EQ(Run().end, End::NotInstalled);
@@ -357,7 +508,7 @@ TEST(TrustedFolders, LinksAreFollowedOnlyAboveTheOutermostNamedFolder) {
     record.folders = {"/c/Program Files/Dravo", "/c/Program Files/Dravo/Tool"};
     record.files = {{"/c/Program Files/Dravo/Tool/bin/tool.exe", 1, "h", false},
                     {"/c/WINDOWS/SYSTEM/x.dll", 1, "h", true}};
-    record.menuEntries = {"/home/u/.local/share/applications/e.desktop"};
+    record.menuEntries = {{"/home/u/.local/share/applications/e.desktop", 1, "h", false}};
     const auto named = setup::uninstall::NamedFolders(record);
     const std::pair<const char*, const char*> cases[] = {
         {"/c/Program Files/Dravo/Tool/bin/tool.exe", "/c/Program Files"},
