@@ -2,6 +2,7 @@
 
 #include "echo/ascii_host.h"
 #include "echo/icmp.h"
+#include "platform/forms/connect.h"
 #include "platform/net/async_lookup.h"
 #include "platform/net/last_error.h"
 #include "platform/net/winsock.h"
@@ -53,13 +54,10 @@ public:
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     void EchoEnded() override {
-        QMetaObject::invokeMethod(
-            context_,
-            [this] {
-                ended_ = true;
-                arrived_ = !giveUp_();
-            },
-            Qt::QueuedConnection);
+        plat::Post(context_, [this] {
+            ended_ = true;
+            arrived_ = !giveUp_();
+        });
     }
 
 private:

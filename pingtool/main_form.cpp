@@ -301,6 +301,7 @@ void TPingTstForm::PingButtonClick() {
     else
         DisplayMemo->AddLine(" ");
     state_.CurrentHost = host;
+    runHost_ = host;
     RunClimbRounds();
 }
 

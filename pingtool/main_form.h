@@ -160,6 +160,7 @@ private:
     std::vector<std::pair<QWidget*, std::function<bool()>>> fieldChecks_;
     bool returningFocus_ = false;
     bool runInProgress_ = false;
+    std::string runHost_; // the host as typed for the run, which its results carry
     bool stopRequested_ = false;
     unsigned failuresBeforeRun_ = 0;
     bool tearingDown_ = false;

@@ -48,4 +48,11 @@ template <typename Call> void Post(QObject* receiver, Call call) {
         receiver, [call = std::move(call)] { RunHandler(call); }, Qt::QueuedConnection);
 }
 
+// Runs `call` in the message loop of `receiver`'s thread and returns once it has run.
+// Only from another thread: from `receiver`'s own thread it would wait for itself.
+template <typename Call> void PostAndWait(QObject* receiver, Call call) {
+    QMetaObject::invokeMethod(
+        receiver, [call = std::move(call)] { RunHandler(call); }, Qt::BlockingQueuedConnection);
+}
+
 } // namespace plat

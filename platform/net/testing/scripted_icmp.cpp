@@ -1,5 +1,6 @@
 #include "platform/net/testing/scripted_icmp.h"
 
+#include "platform/forms/connect.h"
 #include "platform/net/last_error.h"
 
 #include <QCoreApplication>
@@ -88,14 +89,11 @@ uint32_t ScriptedIcmp::SendEcho(HANDLE /*handle*/, uint32_t destination, const v
                           timeoutMs);
     uint32_t replies = 0;
     int lastError = 0;
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [&] {
-            replies = AnswerHere(destination, requestData, requestSize, options, replyBuffer,
-                                 replySize, timeoutMs);
-            lastError = GetLastError();
-        },
-        Qt::BlockingQueuedConnection);
+    plat::PostAndWait(QCoreApplication::instance(), [&] {
+        replies = AnswerHere(destination, requestData, requestSize, options, replyBuffer, replySize,
+                             timeoutMs);
+        lastError = GetLastError();
+    });
     SetLastError(lastError);
     return replies;
 }
