@@ -37,14 +37,7 @@ raise SystemExit(1)'; then
   skip "this user may open no ICMP socket (net.ipv4.ping_group_range), so the program shows no window"
 fi
 
-tmp=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/../support/scratch_folder.sh"
 
 mkfifo "$tmp/display"
 Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$tmp/display" 2>"$tmp/xvfb.log" &

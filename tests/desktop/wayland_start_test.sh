@@ -25,15 +25,8 @@ for kind in (socket.SOCK_DGRAM, socket.SOCK_RAW):
 raise SystemExit(1)' ||
   skip "this user may open no ICMP socket (net.ipv4.ping_group_range), so hostprobe shows no window"
 
-tmp=$(mktemp -d)
+. "$(dirname "$0")/../support/scratch_folder.sh"
 chmod 0700 "$tmp"
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
 export XDG_RUNTIME_DIR=$tmp HOME=$tmp
 unset DISPLAY
 

@@ -17,15 +17,8 @@ if [ "$(id -u)" -ne 0 ]; then
   exit 77
 fi
 
-tmp=$(mktemp -d)
+. "$(dirname "$0")/../support/scratch_folder.sh"
 chmod 0755 "$tmp"
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
 
 package=$("$make_deb" "$install_script" "$version" "$tmp/out")
 root="$tmp/root"
