@@ -81,6 +81,25 @@ uint32_t OpenTargetHost(fs::BinaryFile& file, const std::string& host) {
     return OpenToWrite(file, fs::HostPath{host});
 }
 
+// A copy comes out as the same file a move by name gives: the package file's modification
+// time, its execute bits (a program must still start once installed), and no wider access
+// for group or others than it gives. Like the attributes, what cannot be set is not
+// reported: the copy itself is whole.
+void TakeWhatAMoveKeeps(OpenFiles& files) {
+    files.target.TakePermissionOf(files.source);
+    files.target.TakeModificationTimeOf(files.source);
+}
+
+// A hole of the source is hashed as the zeros it reads as, none of them read from the disk.
+void HashZeros(fs::ContentHasher& hash, uint64_t count) {
+    static constexpr std::array<char, 65536> kZeros{};
+    while (count > 0) {
+        const size_t size = static_cast<size_t>(std::min<uint64_t>(count, kZeros.size()));
+        hash.Add(std::span<const char>(kZeros.data(), size));
+        count -= size;
+    }
+}
+
 } // namespace
 
 void WarnWriteFailure(uint32_t code, const std::string& path) {
@@ -159,14 +178,14 @@ std::optional<FileCopier::NewName> FileCopier::NewNameFor(const fs::BinaryFile& 
 }
 
 // After the pass of the pump the first block would have had, the source's file takes the free
-// name and then what a new copy would have: the folder's permission for new files with the
-// source's execute bits, and the source's attributes. False, with that pass made, when a
+// name and then what a new copy would have: the folder's permission for new files as a copy
+// takes it (see PermissionOfCopy), and the source's attributes. False, with that pass made, when a
 // Cancel was served there or a name took the place meanwhile: the copy's way goes on.
 bool FileCopier::MovedToNewName(OpenFiles& files, const NewName& name, const SourceOpened& source) {
     PumpMessages();
     if (state_.CopyAborted || files.source.TakeNewName(name.host) != fs::ERROR_SUCCESS)
         return false;
-    files.source.SetPermissions(fs::WithExecutePermissionOf(name.permissions, files.source.Mode()));
+    files.source.SetPermissions(fs::PermissionOfCopy(name.permissions, files.source.Mode()));
     Restore(files.source, source.attributes);
     files.source.Close();
     return true;
@@ -249,10 +268,8 @@ FileCopier::CopyEnd FileCopier::CopyBlocks(OpenFiles& files, const std::string& 
         return CopyEnd::WriteFailed;
     const bool whole = result == BlockResult::SourceEnded;
     Restore(files.target, source.attributes);
-    // A program must still start once installed. Like the attributes, a permission that
-    // cannot be set is not reported: the copy itself is whole.
     if (whole)
-        files.target.CopyExecutePermissionFrom(files.source);
+        TakeWhatAMoveKeeps(files);
     // A target whose last blocks fail to reach the disk on close is as incomplete as one
     // whose write failed, and its source must stay.
     if (uint32_t code = files.target.Close()) {
@@ -266,12 +283,11 @@ FileCopier::CopyEnd FileCopier::CopyBlocks(OpenFiles& files, const std::string& 
 }
 
 // The source's file bears the target's name now. It gets what a copy's target would have:
-// the permission the target's open made or found, with the source's execute bits, and the
-// source's attributes. The file that open made or emptied has no name left and goes with
+// the permission the target's open made or found as a copy takes it, and the source's
+// attributes. The file that open made or emptied has no name left and goes with
 // its close.
 FileCopier::CopyEnd FileCopier::Moved(OpenFiles& files, const SourceOpened& source) {
-    files.source.SetPermissions(
-        fs::WithExecutePermissionOf(files.target.Mode(), files.source.Mode()));
+    files.source.SetPermissions(fs::PermissionOfCopy(files.target.Mode(), files.source.Mode()));
     Restore(files.source, source.attributes);
     files.target.Close();
     files.source.Close();
@@ -341,7 +357,7 @@ void FileCopier::CopyBack(const MovedByName& last) {
     if (result == BlockResult::WriteFailed)
         return;
     Restore(files.target, last.attributes);
-    files.target.CopyExecutePermissionFrom(files.source);
+    TakeWhatAMoveKeeps(files);
     if (uint32_t code = files.target.Close())
         WarnWriteFailure(code, last.target);
 }
@@ -350,6 +366,10 @@ void FileCopier::CopyBack(const MovedByName& last) {
 // hashed there; a block the kernel copied is read back from the source's range it copied,
 // which the page cache still holds, so no byte is read from the disk twice.
 void FileCopier::HashBlock(OpenFiles& files, const fs::BlockCopy& moved) {
+    if (moved.hole) {
+        HashZeros(files.hash, moved.count);
+        return;
+    }
     if (moved.throughBuffer) {
         files.hash.Add(std::span<const char>(buffer_.data(), moved.count));
         return;

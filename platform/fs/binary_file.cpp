@@ -1,6 +1,7 @@
 #include "platform/fs/binary_file.h"
 
 #include "platform/fs/attribute_change.h"
+#include "platform/fs/data_runs.h"
 #include "platform/fs/dos_attributes.h"
 #include "platform/fs/error_codes.h"
 #include "platform/fs/exec_permission.h"
@@ -9,6 +10,7 @@
 #include "platform/fs/path_errors.h"
 #include "platform/fs/sys.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -93,6 +95,7 @@ BinaryFile::BinaryFile(BinaryFile&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)), host_(std::move(other.host_)), mode_(other.mode_),
       opened_(other.opened_), created_(other.created_), identity_(other.identity_),
       share_(other.share_), regular_(other.regular_), kernelCopyRefused_(other.kernelCopyRefused_),
+      mayHaveHoles_(other.mayHaveHoles_), dataAhead_(other.dataAhead_),
       writtenSinceWriteBack_(other.writtenSinceWriteBack_) {}
 
 BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
@@ -108,6 +111,8 @@ BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
         share_ = other.share_;
         regular_ = other.regular_;
         kernelCopyRefused_ = other.kernelCopyRefused_;
+        mayHaveHoles_ = other.mayHaveHoles_;
+        dataAhead_ = other.dataAhead_;
         writtenSinceWriteBack_ = other.writtenSinceWriteBack_;
     }
     return *this;
@@ -147,6 +152,8 @@ uint32_t BinaryFile::Open(const FilePath& path, FileAccess access, FileShare sha
     share_ = share;
     regular_ = S_ISREG(info.st_mode);
     kernelCopyRefused_ = false;
+    mayHaveHoles_ = MayHaveHoles(info);
+    dataAhead_ = 0;
     writtenSinceWriteBack_ = 0;
     return ERROR_SUCCESS;
 }
@@ -178,15 +185,24 @@ uint32_t BinaryFile::SetAttributes(uint32_t attributes) {
     return ChangeAttributes(mode_, attributes, onOpenFile);
 }
 
-uint32_t BinaryFile::CopyExecutePermissionFrom(const BinaryFile& source) {
+uint32_t BinaryFile::TakePermissionOf(const BinaryFile& source) {
     if (fd_ < 0 || source.fd_ < 0)
         return ERROR_INVALID_HANDLE;
-    const mode_t wanted = WithExecutePermissionOf(mode_, source.mode_);
+    const mode_t wanted = PermissionOfCopy(mode_, source.mode_);
     if (wanted == mode_)
         return ERROR_SUCCESS;
     if (auto changed = sys::Fchmod(fd_, wanted & 07777); !changed.Ok())
         return WinErrorFromErrno(changed.Errno());
     mode_ = wanted;
+    return ERROR_SUCCESS;
+}
+
+uint32_t BinaryFile::TakeModificationTimeOf(const BinaryFile& source) {
+    if (fd_ < 0 || source.fd_ < 0)
+        return ERROR_INVALID_HANDLE;
+    const struct timespec times[2] = {{0, UTIME_OMIT}, source.opened_.st_mtim};
+    if (auto set = sys::SetFileTimes(fd_, times); !set.Ok())
+        return WinErrorFromErrno(set.Errno());
     return ERROR_SUCCESS;
 }
 
@@ -240,6 +256,17 @@ BlockCopy BinaryFile::CopyBlockFrom(BinaryFile& source, std::span<char> buffer) 
         return {0, ERROR_INVALID_HANDLE, ERROR_SUCCESS};
     if (fd_ < 0)
         return {0, ERROR_SUCCESS, ERROR_INVALID_HANDLE};
+    if (source.mayHaveHoles_ && source.dataAhead_ == 0) {
+        const BlockCopy hole = SkipHoleOf(source);
+        if (hole.count > 0 || hole.readError != ERROR_SUCCESS || hole.writeError != ERROR_SUCCESS)
+            return hole;
+    }
+    const BlockCopy copied = CopyData(source, source.BlockBefore(buffer));
+    source.dataAhead_ -= std::min<uint64_t>(copied.count, source.dataAhead_);
+    return copied;
+}
+
+BlockCopy BinaryFile::CopyData(BinaryFile& source, std::span<char> buffer) {
     if (KernelCopies(source)) {
         auto moved = sys::CopyFileRange(source.fd_, fd_, buffer.size());
         if (moved.Ok()) {
@@ -251,6 +278,31 @@ BlockCopy BinaryFile::CopyBlockFrom(BinaryFile& source, std::span<char> buffer) 
         kernelCopyRefused_ = KernelRefuses(moved.Errno());
     }
     return CopyThrough(source, buffer);
+}
+
+// The source's position moves to the data after the hole, and this file's as far, the file
+// growing to match: a hole takes no room and costs no write. At a hole that runs to the end
+// the source's position is left at its end, so the next block finds that end.
+BlockCopy BinaryFile::SkipHoleOf(BinaryFile& source) {
+    auto run = NextDataRun(source.fd_);
+    if (!run.Ok())
+        return {0, WinErrorFromErrno(run.Errno(), IoStep::Read), ERROR_SUCCESS};
+    source.dataAhead_ = run.Value().end - run.Value().start;
+    const uint64_t gap = run.Value().start - run.Value().from;
+    if (gap == 0)
+        return {};
+    auto at = sys::Seek(fd_, static_cast<off_t>(gap), SEEK_CUR);
+    if (!at.Ok())
+        return {0, ERROR_SUCCESS, WinErrorFromErrno(at.Errno(), IoStep::Write)};
+    if (auto grown = sys::Ftruncate(fd_, at.Value()); !grown.Ok())
+        return {0, ERROR_SUCCESS, WinErrorFromErrno(grown.Errno(), IoStep::Write)};
+    return {static_cast<size_t>(gap), ERROR_SUCCESS, ERROR_SUCCESS, false, true};
+}
+
+std::span<char> BinaryFile::BlockBefore(std::span<char> buffer) const {
+    if (!mayHaveHoles_ || dataAhead_ == 0)
+        return buffer;
+    return buffer.first(static_cast<size_t>(std::min<uint64_t>(buffer.size(), dataAhead_)));
 }
 
 // Only between regular files of one file system: there the kernel copies (or shares) the

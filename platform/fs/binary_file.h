@@ -28,6 +28,7 @@ struct BlockCopy {
     uint32_t readError = 0;
     uint32_t writeError = 0;
     bool throughBuffer = false; // the bytes went through the buffer, which still holds them
+    bool hole = false;          // the bytes are a hole of the source, left a hole in the target
 };
 
 // A file opened for unformatted reading and writing. Closed when the object goes.
@@ -63,10 +64,13 @@ public:
     uint32_t Attributes() const;
     // Sets them on the open file, as SetFileAttributes does by name. 0 or the Windows code.
     uint32_t SetAttributes(uint32_t attributes);
-    // Gives this file the execute permission bits `source` has, keeping its other bits:
-    // Windows files carry no such bit, but a program copied without it cannot be started
-    // here. 0 or the Windows code.
-    uint32_t CopyExecutePermissionFrom(const BinaryFile& source);
+    // Gives this file, a copy of `source`, the permission a copy takes (see
+    // PermissionOfCopy): the source's execute bits, and no access for group or others that
+    // the source does not give. 0 or the Windows code.
+    uint32_t TakePermissionOf(const BinaryFile& source);
+    // Gives this file the modification time `source` had when it was opened, as a file moved
+    // by name keeps its own. 0 or the Windows code.
+    uint32_t TakeModificationTimeOf(const BinaryFile& source);
     // Sets the file's permission bits. 0 or the Windows code.
     uint32_t SetPermissions(mode_t permissions);
 
@@ -102,14 +106,22 @@ public:
     // file system the kernel moves the bytes itself; otherwise, or where it refuses or
     // fails, the block goes through `buffer`, so that a failure is told as the read's or the
     // write's (112 for a full disk). The block is written whole: a write that stores nothing
-    // and names no error is a write fault (29).
+    // and names no error is a write fault (29). A hole of a sparse source is a block of its
+    // own, however long: this file, written from its start in order, grows over it without
+    // a byte written, so the copy keeps the source's holes.
     BlockCopy CopyBlockFrom(BinaryFile& source, std::span<char> buffer);
     // Returns 0 or the Windows error code of the close.
     uint32_t Close();
 
 private:
     bool KernelCopies(const BinaryFile& source) const;
+    BlockCopy CopyData(BinaryFile& source, std::span<char> buffer);
     BlockCopy CopyThrough(BinaryFile& source, std::span<char> buffer);
+    // Passes over the hole at `source`'s position, if any, and learns how much data follows.
+    BlockCopy SkipHoleOf(BinaryFile& source);
+    // The part of `buffer` the next block of this file, read in order, may fill: up to the
+    // next hole where the file may have some.
+    std::span<char> BlockBefore(std::span<char> buffer) const;
     // Closes the descriptor and gives up the file's entry in the table of open files.
     sys::Status Release();
     void Written(size_t count);
@@ -124,6 +136,10 @@ private:
     bool regular_ = false;
     // The kernel refused to copy into this file once; it will again.
     bool kernelCopyRefused_ = false;
+    // As a source of CopyBlockFrom: whether it may have holes, and then the bytes of data
+    // known to follow its position before the next hole (0: to be found out).
+    bool mayHaveHoles_ = false;
+    uint64_t dataAhead_ = 0;
     // Bytes written since the device last began to take this file's changes.
     uint64_t writtenSinceWriteBack_ = 0;
 };

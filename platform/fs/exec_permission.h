@@ -12,4 +12,12 @@ inline mode_t WithExecutePermissionOf(mode_t target, mode_t source) {
     return (target & ~kExecuteBits) | (source & kExecuteBits);
 }
 
+// The mode a copy of `source` takes where a new or replaced file would have `target`: the
+// source's execute bits, and no access for group or others that the source does not give,
+// so that a file its owner kept to themselves (0600) stays so once installed.
+inline mode_t PermissionOfCopy(mode_t target, mode_t source) {
+    constexpr mode_t kGroupAndOthers = S_IRWXG | S_IRWXO;
+    return WithExecutePermissionOf(target, source) & ~(kGroupAndOthers & ~source);
+}
+
 } // namespace plat::fs

@@ -83,6 +83,17 @@ Status Ftruncate(int fd, off_t length) {
     return Check(::ftruncate(fd, length), "ftruncate");
 }
 
+Result<off_t> Seek(int fd, off_t offset, int whence) {
+    const off_t at = ::lseek(fd, offset, whence);
+    if (at < 0)
+        return Failed("lseek");
+    return at;
+}
+
+Status SetFileTimes(int fd, const struct timespec (&times)[2]) {
+    return Check(::futimens(fd, times), "futimens");
+}
+
 Status SyncFs(int fd) {
     return Check(::syncfs(fd), "syncfs");
 }

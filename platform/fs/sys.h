@@ -49,6 +49,10 @@ Result<size_t> Write(int fd, const void* data, size_t size);
 // of `in`. Retries when a signal interrupts it.
 Result<size_t> CopyFileRange(int in, int out, size_t size);
 Status Ftruncate(int fd, off_t length);
+// Moves the file's position as lseek does (SEEK_DATA and SEEK_HOLE included) and gives it.
+Result<off_t> Seek(int fd, off_t offset, int whence);
+// Sets the open file's access and modification times as futimens does.
+Status SetFileTimes(int fd, const struct timespec (&times)[2]);
 // Writes everything the file system holding `fd` keeps in memory to its device and waits.
 Status SyncFs(int fd);
 // Starts writing the file's changed pages to its device, without waiting for them.

@@ -103,7 +103,7 @@ TEST_F(MappedDrives, AttributesAreReadAndSetOnTheOpenFile) {
 
     const uint32_t readOnlyHidden = pf::FILE_ATTRIBUTE_READONLY | pf::FILE_ATTRIBUTE_HIDDEN;
     EXPECT_EQ(target.SetAttributes(readOnlyHidden), 0u);
-    EXPECT_EQ(target.CopyExecutePermissionFrom(source), 0u);
+    EXPECT_EQ(target.TakePermissionOf(source), 0u);
     EXPECT_EQ(target.Attributes(), readOnlyHidden);
     EXPECT_EQ(pf::GetFileAttributes("C:\\moved"), readOnlyHidden);
     const auto moved = fs::status(C("moved")).permissions();

@@ -7,7 +7,10 @@
 #include "tests/setup/ui/installer_fixture.h"
 
 #include <QProcess>
+#include <fcntl.h>
 #include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace setup_test {
@@ -370,6 +373,159 @@ TEST_F(CopyOneFileTest, AFailedReadOfTheSourceIsRaised) {
     setup::FileCopier copier(state, CountingPump);
     EXPECT_THROW(copier.CopyOneFile(R"(Z:\proc\self\mem)", R"(C:\dest\mem)"), plat::EInOutError);
     EXPECT_FALSE(state.CopyAborted);
+}
+
+// The process's mask for new files, set for the object's lifetime.
+class ScopedUmask {
+public:
+    explicit ScopedUmask(mode_t mask) : previous_(::umask(mask)) {}
+    ~ScopedUmask() { ::umask(previous_); }
+    ScopedUmask(const ScopedUmask&) = delete;
+    ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+private:
+    mode_t previous_;
+};
+
+struct stat StatOf(const std::filesystem::path& file) {
+    struct stat info {};
+    EXPECT_EQ(::stat(file.c_str(), &info), 0) << file;
+    return info;
+}
+
+// A package file with a modification time long past, as an unpacked package has.
+void AgeFile(const std::filesystem::path& file) {
+    const struct timespec times[2] = {{1000000000, 0}, {1000000000, 123456789}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0) << file;
+}
+
+// Whichever way a file goes (moved by name, copied on one disk because the source must stay,
+// copied onto another disk), it comes out with the package file's modification time and no
+// more access for group or others than the package file gives, whatever the folder's new
+// files would get (the mask here gives them 0644); the execute bits follow the source's.
+TEST_F(CopyOneFileTest, ACopyAndAMoveGiveTheSameFile) {
+    ScopedUmask mask(022);
+    ScopedTmpfs otherDisk(root / "t", "1m");
+    const bool haveOtherDisk = otherDisk.Failure().empty();
+    fs::ScopedDriveMap withT("C=" + cDrive.string() + ";P=" + package.string() +
+                             ";T=" + (root / "t").string());
+    struct Way {
+        const char* what;
+        const char* target;
+        std::filesystem::path host;
+        bool linked;         // moved by name
+        bool otherLinkFirst; // a second name keeps the source from being moved
+    };
+    const Way ways[] = {
+        {"moved by name", R"(C:\dest\a.bin)", OnC("dest/a.bin"), true, false},
+        {"copied on one disk", R"(C:\dest\a.bin)", OnC("dest/a.bin"), false, true},
+        {"copied onto another disk", R"(T:\a.bin)", root / "t" / "a.bin", false, false},
+    };
+    const mode_t modes[] = {0600, 0640, 0700, 0750, 0644, 0755};
+    for (const auto& way : ways) {
+        if (std::string(way.target).starts_with("T:") && !haveOtherDisk) {
+            std::printf("skipped %s: %s\n", way.what, otherDisk.Failure().c_str());
+            continue;
+        }
+        for (const mode_t mode : modes) {
+            SCOPED_TRACE(std::string(way.what) + ", mode 0" + std::to_string(mode >> 6) +
+                         std::to_string((mode >> 3) & 7) + std::to_string(mode & 7));
+            const std::filesystem::path& target = way.host;
+            std::filesystem::remove(target);
+            std::filesystem::remove(PackageFile("a.bin"));
+            std::filesystem::remove(PackageFile("second-name.bin"));
+            WritePackageFile("a.bin", Bytes(30000));
+            ASSERT_EQ(::chmod(PackageFile("a.bin").c_str(), mode), 0);
+            AgeFile(PackageFile("a.bin"));
+            if (way.otherLinkFirst)
+                std::filesystem::create_hard_link(PackageFile("a.bin"),
+                                                  PackageFile("second-name.bin"));
+            const struct stat source = StatOf(PackageFile("a.bin"));
+
+            setup::FileCopier copier(state, CountingPump);
+            const auto copied = copier.CopyOneFile(R"(P:\a.bin)", way.target);
+
+            ASSERT_TRUE(copied);
+            EXPECT_EQ(copied->linked, way.linked);
+            EXPECT_EQ(ContentOf(target), Bytes(30000));
+            const struct stat installed = StatOf(target);
+            EXPECT_EQ(installed.st_mode & 07777, mode);
+            EXPECT_EQ(installed.st_mtim.tv_sec, source.st_mtim.tv_sec);
+            EXPECT_EQ(installed.st_mtim.tv_nsec, source.st_mtim.tv_nsec);
+        }
+    }
+}
+
+// A source with holes (a disk image, say): data at the start, in the middle and, in one of
+// them, at the end, with holes between that read as zeros. Returns its bytes.
+std::string WriteSparseFile(const std::filesystem::path& file, bool dataAtTheEnd) {
+    constexpr size_t kSize = 8u << 20;
+    std::string bytes(kSize, '\0');
+    const std::string data = Bytes(3 * 20480 + 17);
+    std::vector<size_t> places = {0, 3u << 20};
+    if (dataAtTheEnd)
+        places.push_back(kSize - data.size());
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    EXPECT_GE(fd, 0);
+    for (const size_t at : places) {
+        bytes.replace(at, data.size(), data);
+        EXPECT_EQ(::pwrite(fd, data.data(), data.size(), static_cast<off_t>(at)),
+                  static_cast<ssize_t>(data.size()));
+    }
+    EXPECT_EQ(::ftruncate(fd, kSize), 0);
+    ::close(fd);
+    return bytes;
+}
+
+// Holes of the source stay holes: the target takes no more room than the source's data,
+// reads back byte for byte, and the copy's hash is that of every byte, zeros included.
+// Across disks (each a tmpfs of its own, both keeping holes) and on one disk for a source
+// that must stay.
+TEST_F(CopyOneFileTest, ASparseSourceKeepsItsHoles) {
+    ScopedTmpfs sourceDisk(root / "s", "16m");
+    if (!sourceDisk.Failure().empty())
+        GTEST_SKIP() << sourceDisk.Failure();
+    ScopedTmpfs targetDisk(root / "t", "16m");
+    if (!targetDisk.Failure().empty())
+        GTEST_SKIP() << targetDisk.Failure();
+    fs::ScopedDriveMap withDisks("C=" + cDrive.string() + ";S=" + (root / "s").string() +
+                                 ";T=" + (root / "t").string());
+    state.SetupDir = "S:\\";
+    struct Case {
+        const char* what;
+        const char* target;
+        std::filesystem::path host;
+        bool dataAtTheEnd;
+    };
+    const Case cases[] = {
+        {"onto another disk", R"(T:\image.bin)", root / "t" / "image.bin", true},
+        {"onto another disk, a hole at the end", R"(T:\image.bin)", root / "t" / "image.bin",
+         false},
+        {"on one disk", R"(S:\copy.bin)", root / "s" / "copy.bin", true},
+        {"on one disk, a hole at the end", R"(S:\copy.bin)", root / "s" / "copy.bin", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(c.host);
+        const std::string bytes = WriteSparseFile(root / "s" / "image.bin", c.dataAtTheEnd);
+        // A source that stays (read-only) is copied even on its own disk.
+        ASSERT_TRUE(fs::SetFileAttributes(R"(S:\image.bin)", fs::FILE_ATTRIBUTE_READONLY));
+        const struct stat source = StatOf(root / "s" / "image.bin");
+        ASSERT_LT(source.st_blocks * 512, source.st_size) << "the source has no holes";
+
+        setup::FileCopier copier(state, CountingPump);
+        const auto copied = copier.CopyOneFile(R"(S:\image.bin)", c.target);
+
+        ASSERT_TRUE(copied);
+        EXPECT_EQ(copied->bytes, bytes.size());
+        EXPECT_EQ(copied->hash, HashOf(bytes));
+        EXPECT_EQ(ContentOf(c.host), bytes);
+        const struct stat target = StatOf(c.host);
+        EXPECT_EQ(target.st_size, source.st_size);
+        EXPECT_LE(target.st_blocks, source.st_blocks);
+        std::filesystem::remove(c.host);
+        ASSERT_TRUE(fs::SetFileAttributes(R"(S:\image.bin)", fs::FILE_ATTRIBUTE_NORMAL));
+    }
 }
 
 } // namespace

@@ -63,6 +63,11 @@ setup::InstallerState PackageOnP() {
     return state;
 }
 
+// Read and execute for group and others, and execute alone.
+constexpr auto kReadAndExecute = stdfs::perms::group_read | stdfs::perms::group_exec |
+                                 stdfs::perms::others_read | stdfs::perms::others_exec;
+constexpr auto kExecute = stdfs::perms::group_exec | stdfs::perms::others_exec;
+
 class MoveByNameTest : public InstallerFixture {
 protected:
     MoveByNameTest() {
@@ -104,7 +109,8 @@ TEST_F(MoveByNameTest, AFileTakesItsNewNameAfterOnePassOfThePump) {
 
 // Mode and attributes as a copy leaves them, on either path: a new target gets what the umask
 // gives a new file, an existing one keeps its own permission, each with the source's execute
-// bits and its attributes. Nothing but the target's name is left in the folder.
+// bits (and no access for group or others the source does not give) and its attributes. Nothing but
+// the target's name is left in the folder.
 TEST_F(MoveByNameTest, TheTargetIsLeftAsACopyWouldLeaveIt) {
     ScopedTmpfs otherDisk(root / "t", "1m");
     if (!otherDisk.Failure().empty())
@@ -128,7 +134,7 @@ TEST_F(MoveByNameTest, TheTargetIsLeftAsACopyWouldLeaveIt) {
         stdfs::remove(c.host);
         stdfs::remove(PackageFile("tool"));
         WritePackageFile("tool", "#!/bin/sh\n");
-        stdfs::permissions(PackageFile("tool"), stdfs::perms::owner_all);
+        stdfs::permissions(PackageFile("tool"), stdfs::perms::owner_all | kReadAndExecute);
         ASSERT_TRUE(fs::SetFileAttributes(R"(P:\tool)", fs::FILE_ATTRIBUTE_HIDDEN));
         if (c.existing) {
             testing_support::WriteFile(c.host, "an older and longer program");
@@ -141,9 +147,8 @@ TEST_F(MoveByNameTest, TheTargetIsLeftAsACopyWouldLeaveIt) {
         ASSERT_TRUE(copied);
         EXPECT_EQ(copied->linked, c.moved);
         EXPECT_EQ(ContentOf(c.host), "#!/bin/sh\n");
-        const auto readable = c.existing ? stdfs::perms::group_read
-                                         : stdfs::perms::group_read | stdfs::perms::others_read;
-        EXPECT_EQ(ModeOf(c.host), stdfs::perms::owner_all | readable);
+        const auto forOthers = c.existing ? stdfs::perms::group_read | kExecute : kReadAndExecute;
+        EXPECT_EQ(ModeOf(c.host), stdfs::perms::owner_all | forOthers);
         EXPECT_EQ(fs::GetFileAttributes(c.target), fs::FILE_ATTRIBUTE_HIDDEN);
         EXPECT_EQ(std::distance(stdfs::directory_iterator(c.host.parent_path()),
                                 stdfs::directory_iterator()),
@@ -223,7 +228,7 @@ TEST_F(MoveByNameTest, CancelBeforeTheMoveLetsOneBlockThrough) {
 
 // When the run keeps the source after all (its shortcut step failed, the run was stopped),
 // the moved file becomes a copy: the target gets a file of its own, and the source its
-// permission back.
+// permission back. Neither gives group or others any access, as the source gave none.
 TEST_F(MoveByNameTest, KeepingTheSourceTurnsTheMoveIntoACopy) {
     WritePackageFile("tool", Bytes(3 * 20480));
     stdfs::permissions(PackageFile("tool"), stdfs::perms::owner_all);
@@ -241,8 +246,7 @@ TEST_F(MoveByNameTest, KeepingTheSourceTurnsTheMoveIntoACopy) {
         EXPECT_EQ(stdfs::hard_link_count(file), 1u);
     }
     EXPECT_EQ(ModeOf(PackageFile("tool")), stdfs::perms::owner_all);
-    EXPECT_EQ(ModeOf(OnC("dest/tool")),
-              stdfs::perms::owner_all | stdfs::perms::group_read | stdfs::perms::others_read);
+    EXPECT_EQ(ModeOf(OnC("dest/tool")), stdfs::perms::owner_all);
     EXPECT_EQ(fs::GetFileAttributes(R"(P:\tool)"), fs::FILE_ATTRIBUTE_HIDDEN);
     EXPECT_EQ(fs::GetFileAttributes(R"(C:\dest\tool)"), fs::FILE_ATTRIBUTE_HIDDEN);
 }
