@@ -8,6 +8,7 @@
 #include "platform/fs/error_codes.h"
 #include "platform/fs/folder_locks.h"
 #include "platform/fs/win_path.h"
+#include "setup/changed_files.h"
 #include "setup/list_file.h"
 #include "setup/record/install_recorder.h"
 #include "setup/record/product_lock.h"
@@ -116,6 +117,7 @@ private:
         const std::string target = folder + entry.TargetName;
         if (moves_.Awaits(source) || moves_.Awaits(target))
             Flushed(moves_.Complete());
+        changedFiles_.BeforeWriting(target);
         auto copied = copier_.CopyOneFile(source, target);
         if (copied) {
             progress_.FileInstalled(target);
@@ -176,6 +178,7 @@ private:
     InstallProgress& progress_;
     plat::fs::FolderLocks& locks_;
     FileCopier copier_;
+    ChangedFiles changedFiles_{state_};
     // Also finishes the moves when an error ends the run, which has been reported then; a
     // flush that fails there still keeps its sources.
     plat::fs::DurableMoves moves_;

@@ -119,6 +119,11 @@ Status Rename(const std::string& from, const std::string& to) {
     return Check(::rename(from.c_str(), to.c_str()), "rename");
 }
 
+Status RenameNoReplace(const std::string& from, const std::string& to) {
+    return Check(::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE),
+                 "renameat2");
+}
+
 Status Fchown(int fd, uid_t owner, gid_t group) {
     return Check(::fchown(fd, owner, group), "fchown");
 }

@@ -63,6 +63,8 @@ Status Flock(int fd, int operation);
 Status Fsync(int fd);
 // Gives the file `from` the name `to` in one step, replacing what `to` named.
 Status Rename(const std::string& from, const std::string& to);
+// The same where `to` names nothing yet: fails with EEXIST, nothing changed, where it does.
+Status RenameNoReplace(const std::string& from, const std::string& to);
 Status Fchown(int fd, uid_t owner, gid_t group);
 // Gives the open file `fd` the further name `to` (a hard link), found through the path the
 // kernel keeps for the descriptor, so that the very file held open is linked.
