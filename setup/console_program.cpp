@@ -4,6 +4,7 @@
 #include "platform/fs/system_info.h"
 #include "setup/console_dialogs.h"
 #include "setup/list_file.h"
+#include "setup/program_folder.h"
 #include "setup/unattended_install.h"
 #include "setup/uninstall/unattended_uninstall.h"
 
@@ -25,7 +26,7 @@ int RunFromCommandLine(const CommandLine& command, int argc, char** argv) {
     if (command.uninstall)
         return uninstall::UninstallUnattended(*command.uninstall, std::cerr);
     const std::string hostFolder = plat::fs::ProgramFolder();
-    const std::optional<std::string> programFolder = plat::fs::FaithfulWinForm(hostFolder);
+    const std::optional<std::string> programFolder = ProgramFolderForSetup(hostFolder);
     if (!programFolder) {
         std::cerr << ConsoleLine(NoWindowsNameError(hostFolder)) << std::endl;
         return kInstallFailed;

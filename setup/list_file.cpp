@@ -42,7 +42,8 @@ ListEntry ParseEntryLine(std::string_view line) {
 std::string NoWindowsNameError(const std::string& hostFolder) {
     return std::string(kListReadError) + "\nThe folder " + hostFolder +
            " has no Windows name: it lies outside every drive, or a name in it holds a "
-           "backslash or a character Windows refuses.";
+           "backslash or a character Windows refuses, and no drive letter is free to stand "
+           "for it.";
 }
 
 std::optional<std::string> ResolveTargetFolder(std::string_view folderSpec,

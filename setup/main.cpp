@@ -6,6 +6,7 @@
 #include "setup/command_line.h"
 #include "setup/console_program.h"
 #include "setup/list_file.h"
+#include "setup/program_folder.h"
 #include "setup/setup_program.h"
 #include "setup/uninstall/uninstall_on_display.h"
 
@@ -33,7 +34,7 @@ int main(int argc, char** argv) {
         return setup::uninstall::UninstallOnDisplay(*command.uninstall);
     }
     const std::string hostFolder = plat::fs::ProgramFolder();
-    auto programFolder = plat::fs::FaithfulWinForm(hostFolder);
+    auto programFolder = setup::ProgramFolderForSetup(hostFolder);
     if (!programFolder) {
         plat::MessageDlg(setup::NoWindowsNameError(hostFolder), plat::MsgDlgType::Warning,
                          plat::MsgDlgButtons::Ok);

@@ -74,36 +74,61 @@ TEST_F(UnattendedProgramTest, ABadCommandLineEndsWithStatus2AndTheUsage) {
     }
 }
 
-// An installer in a folder whose Windows name would not be faithful says so, naming the
-// folder, and reads no list: neither its own through a name Windows refuses, nor the one of
-// the other folder that a backslash in its name would make its Windows name mean.
-TEST_F(UnattendedProgramTest, AFolderWithoutAFaithfulWindowsNameIsNamedAndNoListIsRead) {
-    WriteList("1", {"readme.txt,Read Me.txt,1,0"});
-    WritePackageFile("readme.txt", "text");
+// An installer in a folder whose Windows name would not be faithful installs from its own
+// list and its own files: neither through a name Windows refuses, nor from the other folder
+// that a backslash in its name would make its Windows name mean, whose list names another
+// file. Where no drive letter is left to stand for such a folder, it says so, naming it.
+TEST_F(UnattendedProgramTest, AFolderWithoutAFaithfulWindowsNameInstallsItsOwnList) {
     const stdfs::path meant = root / "pkg/sub";
     stdfs::create_directories(meant);
-    for (const char* name : {"Setup.lst", "readme.txt"})
-        stdfs::copy_file(PackageFile(name), meant / name);
+    testing_support::WriteFile(meant / "Setup.lst",
+                               "Other\r\nVersion 1\r\n1000\r\n1\r\nother.txt,Other.txt,0,0\r\n");
+    testing_support::WriteFile(meant / "other.txt", "another package");
     const stdfs::path folders[] = {root / "Tool: v2 (beta?)", root / "pkg\\sub"};
     for (const stdfs::path& folder : folders) {
         SCOPED_TRACE(folder.string());
+        stdfs::remove_all(OnC("Program Files/Dravo"));
         stdfs::create_directories(folder);
-        for (const char* name : {"Setup.lst", "readme.txt"})
-            stdfs::copy_file(PackageFile(name), folder / name);
+        testing_support::WriteFile(folder / "Setup.lst",
+                                   "Tool\r\nVersion 1\r\n1000\r\n1\r\nsub\\readme.txt,Read "
+                                   "Me.txt,0,0\r\n");
+        stdfs::create_directories(folder / "sub");
+        testing_support::WriteFile(folder / "sub" / "readme.txt", "text of " + folder.string());
         stdfs::copy_file(SETUP_PROGRAM, folder / "setup");
 
         const ProcessResult result =
             RunProcess(folder / "setup", {QStringLiteral("--unattended")},
                        HeadlessEnvironment(cDrive, package, root / "data"));
 
-        EXPECT_EQ(result.exitCode, 1);
-        EXPECT_EQ(result.errors, "setup: Error Reading Setup.Lst File, Setup Aborted The folder " +
-                                     folder.string() +
-                                     "/ has no Windows name: it lies outside every drive, or a "
-                                     "name in it holds a backslash or a character Windows "
-                                     "refuses.\n");
-        EXPECT_FALSE(stdfs::exists(OnC("Program Files/Dravo/Tool/Read Me.txt")));
+        EXPECT_EQ(result.exitCode, 0) << result.errors;
+        EXPECT_EQ(result.errors, "");
+        EXPECT_EQ(ContentOf(OnC("Program Files/Dravo/Tool/Read Me.txt")),
+                  "text of " + folder.string());
+        EXPECT_FALSE(stdfs::exists(folder / "sub" / "readme.txt")) << "the source is moved";
+        EXPECT_FALSE(stdfs::exists(OnC("Program Files/Dravo/Other")));
+        EXPECT_EQ(ContentOf(meant / "other.txt"), "another package");
     }
+
+    // Every letter taken: no drive can stand for the folder.
+    const stdfs::path folder = root / "Tool: v3";
+    stdfs::create_directories(folder);
+    stdfs::copy_file(SETUP_PROGRAM, folder / "setup");
+    std::string everyLetter = "C=" + cDrive.string() + ";P=" + package.string() + ";Z=/";
+    for (char letter = 'D'; letter <= 'Y'; ++letter)
+        if (letter != 'P')
+            everyLetter += std::string(";") + letter + "=" + (root / "data").string();
+    QProcessEnvironment environment = HeadlessEnvironment(cDrive, package, root / "data");
+    environment.insert(QStringLiteral("OLVANE_DRIVES"), QString::fromStdString(everyLetter));
+
+    const ProcessResult refused =
+        RunProcess(folder / "setup", {QStringLiteral("--unattended")}, environment);
+
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.errors, "setup: Error Reading Setup.Lst File, Setup Aborted The folder " +
+                                  folder.string() +
+                                  "/ has no Windows name: it lies outside every drive, or a "
+                                  "name in it holds a backslash or a character Windows "
+                                  "refuses, and no drive letter is free to stand for it.\n");
 }
 
 TEST_F(UnattendedProgramTest, InstallsTheListWithoutADisplay) {
