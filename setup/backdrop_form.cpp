@@ -8,6 +8,7 @@
 #include "platform/fs/win_path.h"
 #include "setup/artwork.h"
 #include "setup/fonts.h"
+#include "setup/install_run.h"
 #include "setup/list_file.h"
 #include "setup/setup_context.h"
 #include "setup/wizard_form.h"
@@ -73,7 +74,11 @@ void TForm1::FormShow() {
     state.SetupDir = plat::fs::WithTrailingBackslash(context_.programFolder);
     std::optional<ListHead> head = ReadListHead(state.SetupDir);
     if (!head) {
-        AbortStartup();
+        AbortStartup(kListReadError);
+        return;
+    }
+    if (!ProductNameIsText(head->ProductName)) {
+        AbortStartup(kProductLineNotText);
         return;
     }
     state.ProductName = head->ProductName;
@@ -84,10 +89,10 @@ void TForm1::FormShow() {
     plat::SetPlainText(context_.form2->Label1, DefaultDestination(state.ProductName));
 }
 
-void TForm1::AbortStartup() {
+void TForm1::AbortStartup(const char* text) {
     Tform2* wizard = context_.form2;
     wizard->showMinimized();
-    plat::MessageDlg(kListReadError, plat::MsgDlgType::Warning, plat::MsgDlgButtons::Ok);
+    plat::MessageDlg(text, plat::MsgDlgType::Warning, plat::MsgDlgButtons::Ok);
     // This runs while the backdrop is being shown; it closes once that has finished.
     plat::Post(this, [this] { close(); });
     wizard->SetStayOnTop(false);

@@ -29,7 +29,7 @@ public:
     void Timer1Timer();
 
 private:
-    void AbortStartup();
+    void AbortStartup(const char* text);
 
     SetupContext& context_;
 };

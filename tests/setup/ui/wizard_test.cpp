@@ -4,6 +4,7 @@
 #include "setup/backdrop_form.h"
 #include "setup/chooser_form.h"
 #include "setup/progress_form.h"
+#include "setup/record/record_store.h"
 #include "setup/wizard_form.h"
 #include "tests/setup/ui/installer_fixture.h"
 #include "tests/support/layout_invariants.h"
@@ -117,6 +118,24 @@ TEST_F(WizardTest, AMissingSetupListEndsTheProgramAtStartUp) {
     EXPECT_TRUE(Wizard().windowState() & Qt::WindowMinimized);
     EXPECT_FALSE(Wizard().windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(program->Form1().Label2->text(), "Test Label");
+}
+
+// A list of random bytes names no product: the wizard ends at start-up with its box, before
+// the destination or anything of the product's is written.
+TEST_F(WizardTest, AProductLineThatIsNotTextEndsTheProgramAtStartUp) {
+    WritePackageFile("Setup.lst", std::string("\x8f\x01\xfe\x1bq") + std::string(1, '\0') +
+                                      "z\r\nVersion 1\r\n1000\r\n1\r\ntool.exe,tool.exe,0,0\r\n");
+    dialogs.Expect(MsgDlgType::Warning, "Invalid Product Name In Setup.Lst File, Setup Aborted",
+                   ModalResult::Ok);
+
+    StartSetup();
+    plat::Application::ProcessMessages();
+
+    EXPECT_TRUE(plat::Application::Terminated());
+    EXPECT_FALSE(program->Form1().isVisible());
+    EXPECT_EQ(program->Form1().Label2->text(), "Test Label");
+    EXPECT_FALSE(std::filesystem::exists(OnC("Program Files/Dravo")));
+    EXPECT_FALSE(std::filesystem::exists(setup::record::ProductsFolder()));
 }
 
 TEST_F(WizardTest, EveryControlFitsOnEveryPage) {
