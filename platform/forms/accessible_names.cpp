@@ -1,8 +1,11 @@
 #include "platform/forms/accessible_names.h"
 
+#include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QPoint>
 #include <QWidget>
+#include <utility>
 
 namespace plat {
 
@@ -39,6 +42,32 @@ void LabelControl(QLabel* label, QWidget* control) {
         MoveLabelInto(label, control->parentWidget());
     label->setBuddy(control);
     control->setAccessibleName(NameFromLabel(label->text()));
+}
+
+void NameUnlabelled(QWidget* control, const QString& name) {
+    control->setAccessibleName(name);
+    if (!qobject_cast<QComboBox*>(control))
+        return;
+    auto* label = new QLabel(name, control->parentWidget());
+    label->hide();
+    label->setBuddy(control);
+}
+
+void LabelFileDialogControls(QFileDialog& dialog) {
+    // The names the dialog gives its own widgets.
+    const std::pair<const char*, const char*> pairs[] = {{"lookInLabel", "lookInCombo"},
+                                                         {"fileTypeLabel", "fileTypeCombo"}};
+    for (const auto& [labelName, controlName] : pairs) {
+        auto* label = dialog.findChild<QLabel*>(QLatin1String(labelName));
+        auto* control = dialog.findChild<QWidget*>(QLatin1String(controlName));
+        if (label && control)
+            LabelControl(label, control);
+    }
+}
+
+void CaptionValue(QLabel* caption, QLabel* value) {
+    caption->setBuddy(value);
+    value->setAccessibleDescription(NameFromLabel(caption->text()));
 }
 
 } // namespace plat

@@ -7,9 +7,9 @@ name, and the names, descriptions and labels expected of it.
     atspi_names.py APPLICATION EXPECTED-FILE
 
 EXPECTED-FILE holds one line per control or text: window name, role, the name a screen
-reader speaks, description, label (the name of what labels it, or "-"), separated by tabs. Lines
-that start with "!" are steps, taken in their order once every control above them has
-been found:
+reader speaks, description, label (the name of what labels it, or "-"), separated by tabs;
+"*" stands for any text. Lines that start with "!" are steps, taken in their order once
+every control above them has been found:
 
     !press   WINDOW  ROLE  NAME      does the first action of the control (press, click)
     !type    WINDOW  NAME  TEXT      puts TEXT into the named box
@@ -79,12 +79,13 @@ def text_of(node):
     return text.getText(0, text.characterCount)
 
 
-def value_of(combo):
-    """The text a combo box shows: its line edit's, or its selected item's."""
+def named_by_value(combo):
+    """Whether a combo box's own name is only its value, as Qt names it on Linux: the text
+    of its line edit, or, without one, whatever it shows."""
     for child in combo:
         if child is not None and child.getRole() == pyatspi.ROLE_TEXT:
-            return text_of(child)
-    return None
+            return combo.name == text_of(child)
+    return True
 
 
 def value_of_range(node):
@@ -101,7 +102,7 @@ def heard_name(node, label):
     but its value (as Qt names an editable combo box on Linux)."""
     name = node.name
     if not name.strip() or (node.getRole() == pyatspi.ROLE_COMBO_BOX
-                            and name == value_of(node)):
+                            and named_by_value(node)):
         name = label if label != "-" else ""
     return name
 
@@ -133,6 +134,12 @@ class Reading:
         for child in node:
             if child is not None:
                 self.walk(child, depth + 1, window, inside or role in INNER_ROLES)
+
+    def has(self, row):
+        """Whether a control reads as `row`; "*" stands for any text (a figure of the
+        machine's)."""
+        return any(all(want in ("*", got) for want, got in zip(row, control))
+                   for control in self.found if len(control) == len(row))
 
     def control(self, window, name, role=None):
         """The control a user finds by `name`: its own, or its label's without the colon
@@ -208,8 +215,8 @@ class Run:
         if not rows:
             return
         reading = self.until(
-            lambda r: all(row in r.found for row in rows),
-            lambda r: "missing: " + "; ".join(" | ".join(row) for row in rows if row not in r.found))
+            lambda r: all(r.has(row) for row in rows),
+            lambda r: "missing: " + "; ".join(" | ".join(row) for row in rows if not r.has(row)))
         if reading is not None:
             self.show(reading)
             self.failures.extend(u for u in reading.unnamed if u not in self.failures)
