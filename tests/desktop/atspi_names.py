@@ -99,7 +99,7 @@ def value_of_range(node):
 
 def heard_name(node, label):
     """The name a screen reader speaks: the object's own, or its label's where it has none
-    but its value (as Qt names an editable combo box on Linux)."""
+    but its value (as Qt names a combo box on Linux)."""
     name = node.name
     if not name.strip() or (node.getRole() == pyatspi.ROLE_COMBO_BOX
                             and named_by_value(node)):
@@ -127,10 +127,9 @@ class Reading:
         self.nodes.append((window, node.getRoleName(), heard, node))
         if not inside:
             self.found.append((window, node.getRoleName(), heard, node.description, label))
-        if role in CONTROL_ROLES and not inside:
-            if not heard.strip():
-                self.unnamed.append(f"{window}: a {node.getRoleName()} without a name"
-                                    + (f" but its value \"{node.name}\"" if node.name else ""))
+        if role in CONTROL_ROLES and not inside and not heard.strip():
+            self.unnamed.append(f"{window}: a {node.getRoleName()} without a name"
+                                + (f" but its value \"{node.name}\"" if node.name else ""))
         for child in node:
             if child is not None:
                 self.walk(child, depth + 1, window, inside or role in INNER_ROLES)
@@ -238,8 +237,11 @@ class Run:
         if kind == "!type":
             reading = self.until(lambda r: r.control(window, name) is not None,
                                  lambda r: f"no box {name} in {window} to type into")
-            if reading is not None:
-                editable_of(reading.control(window, name)).setTextContents(argument)
+            editable = editable_of(reading.control(window, name)) if reading else None
+            if editable is not None:
+                editable.setTextContents(argument)
+            elif reading is not None:
+                self.failures.append(f"{window}: {name} takes no typing")
         elif kind == "!text":
             self.until(lambda r: argument in (control_text(r.control(window, name)) or ""),
                        lambda r: f"{window}: {name} never read \"{argument}\"")
