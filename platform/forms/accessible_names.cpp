@@ -1,5 +1,7 @@
 #include "platform/forms/accessible_names.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
@@ -35,6 +37,29 @@ void MoveLabelInto(QLabel* label, QWidget* parent) {
     label->setVisible(shown);
 }
 
+// The property that marks a widget kept from screen readers.
+constexpr char kHiddenFromScreenReaders[] = "platHiddenFromScreenReaders";
+
+// What a screen reader is told of such a widget: that it is not on the screen.
+class UnreadWidget : public QAccessibleWidget {
+public:
+    explicit UnreadWidget(QWidget* widget) : QAccessibleWidget(widget) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.invisible = true;
+        return state;
+    }
+    QString text(QAccessible::Text) const override { return {}; }
+};
+
+QAccessibleInterface* UnreadWidgets(const QString&, QObject* object) {
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (widget && widget->property(kHiddenFromScreenReaders).toBool())
+        return new UnreadWidget(widget);
+    return nullptr;
+}
+
 } // namespace
 
 void LabelControl(QLabel* label, QWidget* control) {
@@ -63,6 +88,19 @@ void LabelFileDialogControls(QFileDialog& dialog) {
         if (label && control)
             LabelControl(label, control);
     }
+}
+
+void HideFromScreenReaders(QWidget* widget) {
+    static const bool installed = [] {
+        QAccessible::installFactory(UnreadWidgets);
+        return true;
+    }();
+    widget->setProperty(kHiddenFromScreenReaders, installed);
+    // With a screen reader listening, Qt may have made the widget's interface already (on
+    // its creation or its first text); the next one is made by the factory above.
+    QAccessibleInterface* made = QAccessible::queryAccessibleInterface(widget);
+    if (made && !dynamic_cast<UnreadWidget*>(made))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
 void CaptionValue(QLabel* caption, QLabel* value) {

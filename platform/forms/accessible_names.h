@@ -30,6 +30,11 @@ void NameUnlabelled(QWidget* control, const QString& name);
 // screen reader, which finds them without the labelled-by relation otherwise.
 void LabelFileDialogControls(QFileDialog& dialog);
 
+// Keeps `widget` from screen readers: a widget that only repeats what another one says, as
+// a shadow drawn under a text does, which a screen reader would otherwise read twice. Call
+// it before the widget is first shown.
+void HideFromScreenReaders(QWidget* widget);
+
 // Makes `caption` the label of `value`, a text that shows a value and so keeps the value as
 // its name: the caption becomes its description and the source of its labelled-by relation,
 // so that a screen reader says which value it is wherever the two stand on the window.

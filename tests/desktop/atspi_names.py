@@ -17,6 +17,7 @@ every control above them has been found:
     !table   WINDOW  NAME  HEADERS   the named table's column headers, "|" between them
     !value   WINDOW  NAME  RANGE     waits until the named bar reads "VALUE of MIN to MAX"
     !gone    WINDOW                  waits until no window of that name is on screen
+    !once    WINDOW  ROLE  NAME      the window reads a control of that role and name once
 
 Prints each window's tree as read. Exits 1 when a control lacks a name, or an expected
 control or text does not come.
@@ -232,6 +233,11 @@ class Run:
                                  lambda r: f"no {role} {name} in {window} to press")
             if reading is not None:
                 reading.control(window, name, role).queryAction().doAction(0)
+            return
+        if kind == "!once":
+            role, name = fields[2], fields[3]
+            self.until(lambda r: r.found.count((window, role, name, "", "-")) == 1,
+                       lambda r: f"{window}: the {role} {name} is not read once")
             return
         name, argument = fields[2], fields[3]
         if kind == "!type":

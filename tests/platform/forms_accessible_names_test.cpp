@@ -97,6 +97,23 @@ TEST(AccessibleNames, AFigureIsDescribedByItsCaption) {
     EXPECT_EQ(LabelledBy(figure), QStringList{QStringLiteral("Free Space Found: ")});
 }
 
+// A shadow that repeats a text is not read, even where Qt had already made its interface for
+// a screen reader listening.
+TEST(AccessibleNames, AShadowIsKeptFromScreenReaders) {
+    QWidget window;
+    auto* shadow = new QLabel(QStringLiteral("Tool"), &window);
+    auto* name = new QLabel(QStringLiteral("Tool"), &window);
+    ASSERT_NE(QAccessible::queryAccessibleInterface(shadow), nullptr);
+    plat::HideFromScreenReaders(shadow);
+    window.show();
+    QAccessibleInterface* shadowRead = QAccessible::queryAccessibleInterface(shadow);
+    EXPECT_TRUE(shadowRead->state().invisible);
+    EXPECT_TRUE(shadowRead->text(QAccessible::Name).isEmpty());
+    QAccessibleInterface* nameRead = QAccessible::queryAccessibleInterface(name);
+    EXPECT_FALSE(nameRead->state().invisible);
+    EXPECT_EQ(nameRead->text(QAccessible::Name), QStringLiteral("Tool"));
+}
+
 // Qt's own file dialog labels its file name box but not its combo boxes.
 TEST(AccessibleNames, TheFileDialogsComboBoxesAreLabelled) {
     QFileDialog dialog;
