@@ -2,6 +2,7 @@
 
 #include "pingtool/graph_columns.h"
 #include "pingtool/graph_export.h"
+#include "pingtool/graph_form_accessible.h"
 #include "pingtool/graph_legend.h"
 #include "pingtool/graph_palette.h"
 #include "pingtool/graph_picture.h"
@@ -92,6 +93,7 @@ TGraphForm::TGraphForm(EchoResultStore& store, QWidget* owner) : plat::Form(owne
     CreateControls();
     FrameTimer = new plat::Timer(this, kFrameIntervalMs, false);
     ConnectHandlers();
+    NameGraphFormControls(*this);
     resize(kDefaultWidth, kDefaultHeight);
 }
 

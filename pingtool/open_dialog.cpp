@@ -1,5 +1,6 @@
 #include "pingtool/open_dialog.h"
 
+#include "platform/forms/accessible_names.h"
 #include "platform/forms/qtext.h"
 #include "platform/forms/window_order.h"
 
@@ -48,6 +49,7 @@ public:
         QFileDialog dialog(plat::WorkingWindow());
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setOption(QFileDialog::HideNameFilterDetails);
+        plat::LabelFileDialogControls(dialog);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(request.createPrompt ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
         QStringList names;

@@ -1,5 +1,6 @@
 #include "pingtool/save_dialog.h"
 
+#include "platform/forms/accessible_names.h"
 #include "platform/forms/qtext.h"
 
 #include <QFileDialog>
@@ -12,6 +13,7 @@ public:
     std::optional<std::string> Execute(const SaveFileRequest& request, QWidget* owner) override {
         QFileDialog dialog(owner, plat::ToQ(request.title));
         dialog.setOption(QFileDialog::DontUseNativeDialog);
+        plat::LabelFileDialogControls(dialog);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setNameFilter(plat::ToQ(request.filter));

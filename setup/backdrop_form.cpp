@@ -7,6 +7,7 @@
 #include "platform/forms/timer.h"
 #include "platform/fs/win_path.h"
 #include "setup/artwork.h"
+#include "setup/backdrop_form_accessible.h"
 #include "setup/fonts.h"
 #include "setup/install_run.h"
 #include "setup/list_file.h"
@@ -57,6 +58,7 @@ TForm1::TForm1(SetupContext& context) : context_(context) {
     plat::Place(Label1, 18, 12, 427, 61);
     Label2 = NameLabel(Client(), Qt::yellow);
     plat::Place(Label2, 15, 7, 427, 61);
+    NameBackdropControls(*this);
 
     Timer1 = new plat::Timer(this, 1000, true);
     Timer1->OnTimer = [this] {

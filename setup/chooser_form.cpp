@@ -10,6 +10,7 @@
 #include "platform/fs/win_path.h"
 #include "setup/byte_count.h"
 #include "setup/checks.h"
+#include "setup/chooser_form_accessible.h"
 #include "setup/setup_context.h"
 #include "setup/wizard_form.h"
 
@@ -41,6 +42,7 @@ TForm3::TForm3(SetupContext& context) : context_(context) {
     SetFormFont("MS Sans Serif", 8);
     CreateControls();
     ConnectHandlers();
+    NameChooserControls(*this);
     SetBorderStyle(plat::BorderStyle::Dialog);
     SetStayOnTop(true);
     SetClientSize(374, 286);

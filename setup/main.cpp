@@ -29,6 +29,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     QApplication app(argc, argv);
+    // On Wayland the app ID names the program to the compositor, as the class does on X11.
+    QGuiApplication::setDesktopFileName(QStringLiteral(SETUP_APP_ID));
     if (command.uninstall) {
         plat::Application::SetTitle("Setup");
         return setup::uninstall::UninstallOnDisplay(*command.uninstall);

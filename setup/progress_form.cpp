@@ -4,6 +4,7 @@
 #include "platform/forms/connect.h"
 #include "platform/forms/progress_bar.h"
 #include "setup/fonts.h"
+#include "setup/progress_form_accessible.h"
 #include "setup/setup_context.h"
 
 #include <QPushButton>
@@ -14,6 +15,7 @@ TForm4::TForm4(SetupContext& context)
     : ProgressBar1(new plat::ProgressBar(Client())), Button1(new QPushButton("&Cancel", Client())),
       context_(context) {
     SetCaption("Olvane Installation Progress");
+    NameProgressControls(*this);
     setFont(SansSerif(11));
 
     plat::Place(ProgressBar1, 6, 6, 253, 25);

@@ -15,6 +15,7 @@
 #include "setup/install_run.h"
 #include "setup/progress_form.h"
 #include "setup/setup_context.h"
+#include "setup/wizard_form_accessible.h"
 #include "setup/wizard_texts.h"
 
 #include <QFrame>
@@ -70,6 +71,7 @@ Tform2::Tform2(SetupContext& context) : context_(context) {
     CreateControls();
     SetTabOrder();
     ConnectHandlers();
+    NameWizardControls(*this);
     SetBorderStyle(plat::BorderStyle::ToolWindow);
     SetStayOnTop(true);
     SetClientSize(472, 325);

@@ -1,8 +1,13 @@
 #include "platform/forms/accessible_names.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QPoint>
 #include <QWidget>
+#include <utility>
 
 namespace plat {
 
@@ -32,6 +37,29 @@ void MoveLabelInto(QLabel* label, QWidget* parent) {
     label->setVisible(shown);
 }
 
+// The property that marks a widget kept from screen readers.
+constexpr char kHiddenFromScreenReaders[] = "platHiddenFromScreenReaders";
+
+// What a screen reader is told of such a widget: that it is not on the screen.
+class UnreadWidget : public QAccessibleWidget {
+public:
+    explicit UnreadWidget(QWidget* widget) : QAccessibleWidget(widget) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.invisible = true;
+        return state;
+    }
+    QString text(QAccessible::Text) const override { return {}; }
+};
+
+QAccessibleInterface* UnreadWidgets(const QString&, QObject* object) {
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (widget && widget->property(kHiddenFromScreenReaders).toBool())
+        return new UnreadWidget(widget);
+    return nullptr;
+}
+
 } // namespace
 
 void LabelControl(QLabel* label, QWidget* control) {
@@ -39,6 +67,45 @@ void LabelControl(QLabel* label, QWidget* control) {
         MoveLabelInto(label, control->parentWidget());
     label->setBuddy(control);
     control->setAccessibleName(NameFromLabel(label->text()));
+}
+
+void NameUnlabelled(QWidget* control, const QString& name) {
+    control->setAccessibleName(name);
+    if (!qobject_cast<QComboBox*>(control))
+        return;
+    auto* label = new QLabel(name, control->parentWidget());
+    label->hide();
+    label->setBuddy(control);
+}
+
+void LabelFileDialogControls(QFileDialog& dialog) {
+    // The names the dialog gives its own widgets.
+    const std::pair<const char*, const char*> pairs[] = {{"lookInLabel", "lookInCombo"},
+                                                         {"fileTypeLabel", "fileTypeCombo"}};
+    for (const auto& [labelName, controlName] : pairs) {
+        auto* label = dialog.findChild<QLabel*>(QLatin1String(labelName));
+        auto* control = dialog.findChild<QWidget*>(QLatin1String(controlName));
+        if (label && control)
+            LabelControl(label, control);
+    }
+}
+
+void HideFromScreenReaders(QWidget* widget) {
+    static const bool installed = [] {
+        QAccessible::installFactory(UnreadWidgets);
+        return true;
+    }();
+    widget->setProperty(kHiddenFromScreenReaders, installed);
+    // With a screen reader listening, Qt may have made the widget's interface already (on
+    // its creation or its first text); the next one is made by the factory above.
+    QAccessibleInterface* made = QAccessible::queryAccessibleInterface(widget);
+    if (made && !dynamic_cast<UnreadWidget*>(made))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+}
+
+void CaptionValue(QLabel* caption, QLabel* value) {
+    caption->setBuddy(value);
+    value->setAccessibleDescription(NameFromLabel(caption->text()));
 }
 
 } // namespace plat

@@ -3,6 +3,7 @@
 #include "platform/forms/connect.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
@@ -12,9 +13,20 @@
 namespace plat {
 namespace {
 
+using WindowOrder = std::vector<QPointer<QWidget>>;
+
 // The application's windows in the order they were last active, the latest last.
-std::vector<QPointer<QWidget>>& ActivationOrder() {
-    static std::vector<QPointer<QWidget>> order;
+WindowOrder& ActivationOrder() {
+    static WindowOrder order;
+    return order;
+}
+
+// The application's windows in the order the program last showed or raised them, the latest
+// last. A Wayland compositor may tell the application of no active window at all (one
+// without a keyboard, or one that gives the keyboard only to the windows it chooses), and
+// then the window the program brought in front last is the one the user works in.
+WindowOrder& BroughtForwardOrder() {
+    static WindowOrder order;
     return order;
 }
 
@@ -28,15 +40,42 @@ bool IsWorkWindow(const QWidget* window) {
     return type != Qt::Popup && type != Qt::ToolTip && type != Qt::SplashScreen;
 }
 
+void MoveToEnd(WindowOrder& order, QWidget* window) {
+    std::erase_if(order, [&](const QPointer<QWidget>& w) { return !w || w == window; });
+    order.emplace_back(window);
+}
+
 void NoteActive(QWindow* window) {
     const auto widgets = QApplication::topLevelWidgets();
     const auto found = std::find_if(widgets.begin(), widgets.end(),
                                     [window](QWidget* w) { return w->windowHandle() == window; });
     if (found == widgets.end() || !IsWorkWindow(*found))
         return;
-    auto& order = ActivationOrder();
-    std::erase_if(order, [&](const QPointer<QWidget>& w) { return !w || w == *found; });
-    order.emplace_back(*found);
+    MoveToEnd(ActivationOrder(), *found);
+}
+
+// Notes each window of the application as the program shows or raises it.
+class BroughtForwardWatch : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Show || type == QEvent::ZOrderChange) {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (widget && widget->isWindow() && IsWorkWindow(widget))
+                MoveToEnd(BroughtForwardOrder(), widget);
+        }
+        return false;
+    }
+};
+
+QWidget* LatestOnScreen(const WindowOrder& order, const QWidget* except) {
+    for (auto at = order.rbegin(); at != order.rend(); ++at)
+        if (QWidget* window = at->data(); window && window != except && OnScreen(window))
+            return window;
+    return nullptr;
 }
 
 } // namespace
@@ -46,6 +85,7 @@ void TrackActiveWindows() {
     if (!qApp || tracked == qApp)
         return;
     tracked = qApp;
+    qApp->installEventFilter(new BroughtForwardWatch(qApp));
     Connect(qApp, &QGuiApplication::focusWindowChanged, [](QWindow* window) {
         if (window)
             NoteActive(window);
@@ -57,11 +97,9 @@ QWidget* WorkingWindow(const QWidget* except) {
         return modal;
     if (QWidget* active = QApplication::activeWindow(); active && active != except)
         return active;
-    const auto& order = ActivationOrder();
-    for (auto at = order.rbegin(); at != order.rend(); ++at)
-        if (QWidget* window = at->data(); window && window != except && OnScreen(window))
-            return window;
-    return nullptr;
+    if (QWidget* lastActive = LatestOnScreen(ActivationOrder(), except))
+        return lastActive;
+    return LatestOnScreen(BroughtForwardOrder(), except);
 }
 
 bool WasLastActive(const QWidget* window) {

@@ -4,14 +4,16 @@ class QWidget;
 
 namespace plat {
 
-// Starts, once per application, noting which of its windows were active in turn, so that
+// Starts, once per application, noting which of its windows were active in turn, and which
+// the program showed or raised in turn, so that
 // the window the user works in is known even while the window system is still handing the
 // keyboard from one window to another.
 void TrackActiveWindows();
 
 // The window the user works in, other than `except`: the modal box in front, else the
-// active window, else the window that was active last and is still on screen. Nothing when
-// no window of the application is.
+// active window, else the window that was active last and is still on screen, else (where
+// the window system never said which window is active) the window the program showed or
+// raised last that is still on screen. Nothing when no window of the application is.
 QWidget* WorkingWindow(const QWidget* except = nullptr);
 
 // Whether `window` was the last of the application's windows to be active, which it stays
