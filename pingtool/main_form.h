@@ -6,6 +6,7 @@
 #include "pingtool/host_history.h"
 #include "pingtool/open_dialog.h"
 #include "pingtool/parameter_fields.h"
+#include "pingtool/run/ping_run.h"
 #include "pingtool/run_state.h"
 #include "platform/forms/form.h"
 #include "platform/fs/system_info.h"
@@ -38,8 +39,9 @@ class TForm5;
 class TGraphForm;
 
 // The main window of the ping tool: the host box, Ping and Cancel, the output box and the
-// parameter group. It owns the ping component `Ping1` and drives the ping run.
-class TPingTstForm : public plat::Form {
+// parameter group. It owns the ping component `Ping1` and the ping run that drives it,
+// and shows what the run reports.
+class TPingTstForm : public plat::Form, private PingRunObserver {
     Q_OBJECT
 public:
     // Raises echo::TICMPException when the ping component cannot start. The host history
@@ -91,7 +93,7 @@ public:
     EchoResultStore Results;
     TGraphForm* GraphForm = nullptr;
 
-    bool RunInProgress() const { return runInProgress_; }
+    bool RunInProgress() const { return run_->InProgress(); }
 
     // Handlers.
     void FormShow();
@@ -100,10 +102,6 @@ public:
     void CancelButtonClick();
     void btnQuitClick();
     void ExitVelto1Click();
-    void Ping1DnsLookupDone(plat::TObject* Sender, uint16_t Error);
-    void Ping1EchoRequest(plat::TObject* Sender);
-    void Ping1EchoReply(plat::TObject* Sender, int32_t Error);
-    void Ping1Display(plat::TObject* Sender, const std::string& Msg);
     void About1Click();
     void Graph1Click();
 
@@ -133,7 +131,7 @@ private:
     void CreateParameterGroup();
     void CreateMenu();
     void SetTabOrder();
-    void BindPing();
+    void SetUpPing();
     void ConnectHandlers();
     void ConnectParameterFields();
     void ConnectFieldCheck(QComboBox* field, std::function<bool()> check);
@@ -143,15 +141,19 @@ private:
     bool CheckFocusedField();
     void ReplaceLogFile(const std::vector<std::string>& header);
     void WriteLogLine(const std::string& line);
-    void FeedResult(bool replied);
     void StopLogging();
 
-    void RunClimbRounds();
-    void RunRepeatRounds(int climbRound);
-    void LookUpCurrentHost();
-    void WaitForLookup();
-    bool RunMustStop() const;
-    void EndRun();
+    // What the run reports.
+    void RunBusy() override;
+    void RunIdle(bool lookupPending) override;
+    void LateLookupEnded() override;
+    void ShowLine(const std::string& line) override;
+    void LogLine(const std::string& line) override;
+    void EchoLeaving() override;
+    void EchoEnded(const EchoResult& result) override;
+    std::string ShownHost() const override;
+    void HostFound() override;
+
     void EnableRunButton(QPushButton* button, bool enabled);
     std::string HostBoxText() const;
 
@@ -159,11 +161,7 @@ private:
     HostHistory history_;
     std::vector<std::pair<QWidget*, std::function<bool()>>> fieldChecks_;
     bool returningFocus_ = false;
-    bool runInProgress_ = false;
-    std::string runHost_; // the host as typed for the run, which its results carry
-    bool stopRequested_ = false;
-    unsigned failuresBeforeRun_ = 0;
-    bool tearingDown_ = false;
+    std::unique_ptr<PingRun> run_;
 };
 
 } // namespace pingtool
