@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -72,7 +73,8 @@ QLabel* Label(QWidget* parent, const char* caption) {
 } // namespace
 
 TPingTstForm::TPingTstForm(RunState& state, std::filesystem::path programFolder)
-    : state_(state), history_(HistoryFilePath(programFolder)) {
+    : state_(state), history_(HistoryFilePath(programFolder)),
+      intervalSetting_(IntervalFilePath(programFolder)) {
     OpenDialog1.InitialDir = programFolder.string();
     Ping1 = std::make_unique<echo::TPing>();
     SetCaption("Velto");
@@ -81,6 +83,7 @@ TPingTstForm::TPingTstForm(RunState& state, std::filesystem::path programFolder)
     CreateControls();
     FillParameterFields();
     CreateMenu();
+    CreateIntervalField();
     SetTabOrder();
     NameMainFormControls(*this);
     SetBorderStyle(plat::BorderStyle::Single);
@@ -206,9 +209,9 @@ void TPingTstForm::CreateMenu() {
 }
 
 void TPingTstForm::SetTabOrder() {
-    QWidget* order[] = {HostCombo,    PingButton,     CancelButton,    ComboByteSize,
-                        ComboTimeOut, ComboPingLoops, CheckOutputFile, CheckClear,
-                        CheckClimb,   ComboClimb,     btnDefaults,     btnQuit};
+    QWidget* order[] = {HostCombo,      PingButton,      CancelButton, ComboByteSize, ComboTimeOut,
+                        ComboPingLoops, CheckOutputFile, CheckClear,   CheckClimb,    ComboClimb,
+                        btnDefaults,    btnQuit,         SpinInterval};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 }
@@ -243,6 +246,7 @@ void TPingTstForm::FormShow() {
     if (Form5)
         Form5->ShowSplash(1000, SplashBeep::Silent);
     LoadHistory();
+    LoadInterval();
 }
 
 void TPingTstForm::About1Click() {

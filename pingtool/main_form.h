@@ -6,6 +6,7 @@
 #include "pingtool/host_history.h"
 #include "pingtool/open_dialog.h"
 #include "pingtool/parameter_fields.h"
+#include "pingtool/run/interval_setting.h"
 #include "pingtool/run/ping_run.h"
 #include "pingtool/run_state.h"
 #include "platform/forms/form.h"
@@ -22,6 +23,7 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QDoubleSpinBox;
 class QFileDialog;
 class QFrame;
 class QGroupBox;
@@ -76,6 +78,9 @@ public:
     QComboBox* ComboTimeOut;
     QComboBox* ComboPingLoops;
     QLabel* pnlStatus;
+    // The interval between rounds, at the right of the menu bar.
+    QLabel* LabelInterval;
+    QDoubleSpinBox* SpinInterval;
 
     QMenu* File1;
     QAction* ClearIPHistory1;
@@ -94,6 +99,7 @@ public:
     TGraphForm* GraphForm = nullptr;
 
     bool RunInProgress() const { return run_->InProgress(); }
+    RoundPace::Interval RunInterval() const { return run_->Interval(); }
 
     // Handlers.
     void FormShow();
@@ -114,6 +120,10 @@ public:
     void CheckClimbClick();
     void btnDefaultsClick();
 
+    // The interval between rounds: in use at once and kept for the user.
+    void LoadInterval();
+    void SpinIntervalChange();
+
     // Host history.
     void LoadHistory();
     bool IsNewHost(const std::string& host) const;
@@ -130,6 +140,7 @@ private:
     void CreateControls();
     void CreateParameterGroup();
     void CreateMenu();
+    void CreateIntervalField();
     void SetTabOrder();
     void SetUpPing();
     void ConnectHandlers();
@@ -159,6 +170,7 @@ private:
 
     RunState& state_;
     HostHistory history_;
+    IntervalSetting intervalSetting_;
     std::vector<std::pair<QWidget*, std::function<bool()>>> fieldChecks_;
     bool returningFocus_ = false;
     std::unique_ptr<PingRun> run_;

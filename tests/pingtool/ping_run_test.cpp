@@ -332,6 +332,27 @@ TEST_F(PingRunTest, CancelEndsTheRunWhereverItWaits) {
     }
 }
 
+// Rounds start an interval apart at the least, however fast each echo returns; a new
+// interval is taken up from the next round.
+TEST_F(PingRunTest, RoundsStartAnIntervalApart) {
+    using Clock = std::chrono::steady_clock;
+    std::vector<Clock::time_point> starts;
+    icmp.OnEcho = [&](const auto&) {
+        starts.push_back(Clock::now());
+        if (starts.size() == 3)
+            run.SetInterval(std::chrono::milliseconds(60));
+    };
+    run.SetInterval(std::chrono::milliseconds(30));
+    state.RepeatCount = 5;
+    run.Run("192.0.2.1");
+    ASSERT_EQ(starts.size(), 5u);
+    const std::chrono::milliseconds least[] = {
+        std::chrono::milliseconds(30), std::chrono::milliseconds(30), std::chrono::milliseconds(60),
+        std::chrono::milliseconds(60)};
+    for (size_t i = 1; i < starts.size(); ++i)
+        EXPECT_GE(starts[i] - starts[i - 1], least[i - 1]) << "before round " << i + 1;
+}
+
 TEST_F(PingRunTest, CancelWhileIdleChangesNothing) {
     run.Cancel();
     run.Stop();
