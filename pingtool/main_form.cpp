@@ -2,24 +2,20 @@
 
 #include "pingtool/address_climb.h"
 #include "pingtool/artwork.h"
-#include "pingtool/log_lines.h"
 #include "pingtool/main_form_accessible.h"
-#include "pingtool/output_lines.h"
 #include "pingtool/splash_form.h"
 #include "platform/base/text.h"
-#include "platform/forms/application.h"
 #include "platform/forms/beep.h"
 #include "platform/forms/combo_items.h"
 #include "platform/forms/connect.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/memo.h"
 #include "platform/forms/one_line.h"
-#include "platform/forms/paint.h"
 #include "platform/forms/qtext.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
+#include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -77,7 +73,8 @@ QLabel* Label(QWidget* parent, const char* caption) {
 } // namespace
 
 TPingTstForm::TPingTstForm(RunState& state, std::filesystem::path programFolder)
-    : state_(state), history_(HistoryFilePath(programFolder)) {
+    : state_(state), history_(HistoryFilePath(programFolder)),
+      intervalSetting_(IntervalFilePath(programFolder)) {
     OpenDialog1.InitialDir = programFolder.string();
     Ping1 = std::make_unique<echo::TPing>();
     SetCaption("Velto");
@@ -86,19 +83,22 @@ TPingTstForm::TPingTstForm(RunState& state, std::filesystem::path programFolder)
     CreateControls();
     FillParameterFields();
     CreateMenu();
+    CreateIntervalField();
     SetTabOrder();
     NameMainFormControls(*this);
     SetBorderStyle(plat::BorderStyle::Single);
     SetClientSize(533, 281);
     CenterOnScreen();
-    BindPing();
+    SetUpPing();
+    PingRunObserver& shownHere = *this;
+    run_ = std::make_unique<PingRun>(*Ping1, state_, shownHere);
     ConnectHandlers();
 }
 
+// The run goes first: a lookup still pending is cancelled as Ping1 goes, and the run, which
+// would show that in a window being taken apart, no longer listens by then.
 TPingTstForm::~TPingTstForm() {
-    // A lookup still pending is reported as cancelled while Ping1 goes; the window it
-    // would write to is being taken apart by then.
-    tearingDown_ = true;
+    run_.reset();
     Ping1.reset();
 }
 
@@ -209,27 +209,17 @@ void TPingTstForm::CreateMenu() {
 }
 
 void TPingTstForm::SetTabOrder() {
-    QWidget* order[] = {HostCombo,    PingButton,     CancelButton,    ComboByteSize,
-                        ComboTimeOut, ComboPingLoops, CheckOutputFile, CheckClear,
-                        CheckClimb,   ComboClimb,     btnDefaults,     btnQuit};
+    QWidget* order[] = {HostCombo,      PingButton,      CancelButton, ComboByteSize, ComboTimeOut,
+                        ComboPingLoops, CheckOutputFile, CheckClear,   CheckClimb,    ComboClimb,
+                        btnDefaults,    btnQuit,         SpinInterval};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 }
 
-void TPingTstForm::BindPing() {
+void TPingTstForm::SetUpPing() {
     Ping1->SetSize(56);
     Ping1->SetTimeout(4000);
     Ping1->SetTTL(64);
-    Ping1->SetOnDisplay(
-        [this](plat::TObject* sender, const std::string& msg) { Ping1Display(sender, msg); });
-    Ping1->SetOnEchoRequest([this](plat::TObject* sender) { Ping1EchoRequest(sender); });
-    Ping1->SetOnEchoReply(
-        [this](plat::TObject* sender, int32_t error) { Ping1EchoReply(sender, error); });
-    Ping1->OnDnsLookupDone = [this](plat::TObject* sender, uint16_t error) {
-        Ping1DnsLookupDone(sender, error);
-    };
-    // The window stays usable while an echo is away; a stop gives the echo up at once.
-    Ping1->ServeEventsWhileEchoing([this] { return RunMustStop(); });
 }
 
 void TPingTstForm::ConnectHandlers() {
@@ -256,6 +246,7 @@ void TPingTstForm::FormShow() {
     if (Form5)
         Form5->ShowSplash(1000, SplashBeep::Silent);
     LoadHistory();
+    LoadInterval();
 }
 
 void TPingTstForm::About1Click() {
@@ -267,10 +258,7 @@ void TPingTstForm::About1Click() {
 // the file; the file is closed last, so a failing close cannot keep the run going.
 bool TPingTstForm::FormCloseQuery() {
     bool wasLogging = std::exchange(state_.LogEnabled, false);
-    if (runInProgress_) {
-        stopRequested_ = true;
-        Ping1->CancelLookup();
-    }
+    run_->Stop();
     if (wasLogging)
         state_.LogFile.Close();
     return true;
@@ -281,7 +269,7 @@ std::string TPingTstForm::HostBoxText() const {
 }
 
 void TPingTstForm::PingButtonClick() {
-    if (runInProgress_)
+    if (run_->InProgress())
         return;
     std::string host = HostBoxText();
     if (host.empty())
@@ -300,73 +288,7 @@ void TPingTstForm::PingButtonClick() {
         DisplayMemo->ClearLines();
     else
         DisplayMemo->AddLine(" ");
-    state_.CurrentHost = host;
-    runHost_ = host;
-    RunClimbRounds();
-}
-
-// Cancel stays enabled from the first round to the end of the run, lookups done included:
-// a button disabled between its press and its release drops the click, and a press held
-// as long as a hand holds it spans rounds.
-void TPingTstForm::RunClimbRounds() {
-    runInProgress_ = true;
-    stopRequested_ = false;
-    failuresBeforeRun_ = plat::Application::HandlerFailures();
-    try {
-        const int climbRounds = state_.ClimbCount;
-        for (int i = 1; i <= climbRounds && !RunMustStop(); ++i) {
-            EnableRunButton(PingButton, false);
-            CancelButton->setEnabled(true);
-            RunRepeatRounds(i);
-            if (!HasLetters(state_.CurrentHost) && state_.ClimbCount > 1)
-                state_.CurrentHost = NextAddress(state_.CurrentHost);
-        }
-    } catch (...) {
-        EndRun();
-        throw;
-    }
-    EndRun();
-}
-
-void TPingTstForm::RunRepeatRounds(int climbRound) {
-    const int repeatRounds = state_.RepeatCount;
-    for (int j = 1; j <= repeatRounds && !RunMustStop(); ++j) {
-        // A stop asked for between rounds ends the run before the next one shows anything.
-        plat::Application::ProcessMessages();
-        if (RunMustStop())
-            return;
-        if (state_.RepeatCount > 1 || state_.ClimbCount > 1)
-            DisplayMemo->AddLine(CounterLine(climbRound, j, state_.ClimbCount > 1));
-        DisplayMemo->AddLine(ResolvingLine(state_.CurrentHost));
-        LookUpCurrentHost();
-    }
-}
-
-// Starts the round's lookup and waits for it, keeping the window alive meanwhile, so that
-// every round of a run on a name shows its own host line and sends its own echo. The
-// lookup gets the host without the blanks around it; the lines show it as typed.
-void TPingTstForm::LookUpCurrentHost() {
-    Ping1->LookupHost(plat::Trim(state_.CurrentHost));
-    WaitForLookup();
-}
-
-void TPingTstForm::WaitForLookup() {
-    while (Ping1->LookupPending() && !RunMustStop())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-}
-
-// A stop asked for, or an error in a handler that the run's pump dispatched (a lookup's
-// completion, say): an error within a run ends the run, wherever it was raised.
-bool TPingTstForm::RunMustStop() const {
-    return stopRequested_ || plat::Application::HandlerFailures() != failuresBeforeRun_;
-}
-
-// A lookup can outlive a run that an error ended; Cancel stays there for it.
-void TPingTstForm::EndRun() {
-    runInProgress_ = false;
-    stopRequested_ = false;
-    PingButton->setEnabled(true);
-    EnableRunButton(CancelButton, Ping1->LookupPending());
+    run_->Run(host);
 }
 
 // Qt hands the focus of a button being disabled to the next field, whose exit check would
@@ -378,9 +300,7 @@ void TPingTstForm::EnableRunButton(QPushButton* button, bool enabled) {
 }
 
 void TPingTstForm::CancelButtonClick() {
-    if (runInProgress_)
-        stopRequested_ = true;
-    Ping1->CancelLookup();
+    run_->Cancel();
 }
 
 void TPingTstForm::btnQuitClick() {
@@ -389,52 +309,6 @@ void TPingTstForm::btnQuitClick() {
 
 void TPingTstForm::ExitVelto1Click() {
     close();
-}
-
-void TPingTstForm::Ping1DnsLookupDone(plat::TObject*, uint16_t Error) {
-    if (tearingDown_)
-        return;
-    if (!runInProgress_) {
-        EnableRunButton(CancelButton, false);
-        EnableRunButton(PingButton, true);
-    }
-    if (Error != 0) {
-        DisplayMemo->AddLine(UnknownHostLine(HostBoxText()));
-        if (state_.LogEnabled)
-            WriteLogLine(UnknownHostLogLine(state_.CurrentHost, LocalTimeText()));
-        return;
-    }
-    DisplayMemo->AddLine(HostFoundLine(state_.CurrentHost, Ping1->LookupResult()));
-    Ping1->SetAddress(Ping1->LookupResult());
-    Ping1->SendPing();
-    AddToHistory(HostBoxText());
-}
-
-// What the run has shown so far, lines and buttons, goes on screen before the echo leaves.
-void TPingTstForm::Ping1EchoRequest(plat::TObject*) {
-    DisplayMemo->AddLine(
-        SendingLine(Ping1->Size(), Ping1->ResolvedName(), Ping1->ResolvedAddress()));
-    plat::PaintPending(this);
-}
-
-void TPingTstForm::Ping1EchoReply(plat::TObject*, int32_t Error) {
-    FeedResult(Error != 0);
-    std::string address = Ping1->ResolvedAddress();
-    if (Error != 0) {
-        echo::ICMP_ECHO_REPLY reply = Ping1->Reply();
-        DisplayMemo->AddLine(ReceivedLine(reply.DataSize, address, reply.RoundTripTime));
-        if (state_.LogEnabled)
-            WriteLogLine(RespondedLogLine(address, reply.RoundTripTime, LocalTimeText()));
-    } else {
-        std::string errorText = Ping1->ErrorText();
-        DisplayMemo->AddLine(CannotPingLine(address, errorText));
-        if (state_.LogEnabled)
-            WriteLogLine(FailedLogLine(address, errorText, LocalTimeText()));
-    }
-}
-
-void TPingTstForm::Ping1Display(plat::TObject*, const std::string& Msg) {
-    DisplayMemo->AddLine(Msg);
 }
 
 } // namespace pingtool

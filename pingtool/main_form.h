@@ -6,6 +6,8 @@
 #include "pingtool/host_history.h"
 #include "pingtool/open_dialog.h"
 #include "pingtool/parameter_fields.h"
+#include "pingtool/run/interval_setting.h"
+#include "pingtool/run/ping_run.h"
 #include "pingtool/run_state.h"
 #include "platform/forms/form.h"
 #include "platform/fs/system_info.h"
@@ -21,6 +23,7 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QDoubleSpinBox;
 class QFileDialog;
 class QFrame;
 class QGroupBox;
@@ -38,8 +41,9 @@ class TForm5;
 class TGraphForm;
 
 // The main window of the ping tool: the host box, Ping and Cancel, the output box and the
-// parameter group. It owns the ping component `Ping1` and drives the ping run.
-class TPingTstForm : public plat::Form {
+// parameter group. It owns the ping component `Ping1` and the ping run that drives it,
+// and shows what the run reports.
+class TPingTstForm : public plat::Form, private PingRunObserver {
     Q_OBJECT
 public:
     // Raises echo::TICMPException when the ping component cannot start. The host history
@@ -74,6 +78,9 @@ public:
     QComboBox* ComboTimeOut;
     QComboBox* ComboPingLoops;
     QLabel* pnlStatus;
+    // The interval between rounds, at the right of the menu bar.
+    QLabel* LabelInterval;
+    QDoubleSpinBox* SpinInterval;
 
     QMenu* File1;
     QAction* ClearIPHistory1;
@@ -91,7 +98,8 @@ public:
     EchoResultStore Results;
     TGraphForm* GraphForm = nullptr;
 
-    bool RunInProgress() const { return runInProgress_; }
+    bool RunInProgress() const { return run_->InProgress(); }
+    RoundPace::Interval RunInterval() const { return run_->Interval(); }
 
     // Handlers.
     void FormShow();
@@ -100,10 +108,6 @@ public:
     void CancelButtonClick();
     void btnQuitClick();
     void ExitVelto1Click();
-    void Ping1DnsLookupDone(plat::TObject* Sender, uint16_t Error);
-    void Ping1EchoRequest(plat::TObject* Sender);
-    void Ping1EchoReply(plat::TObject* Sender, int32_t Error);
-    void Ping1Display(plat::TObject* Sender, const std::string& Msg);
     void About1Click();
     void Graph1Click();
 
@@ -115,6 +119,10 @@ public:
     bool CheckClimbCount();
     void CheckClimbClick();
     void btnDefaultsClick();
+
+    // The interval between rounds: in use at once and kept for the user.
+    void LoadInterval();
+    void SpinIntervalChange();
 
     // Host history.
     void LoadHistory();
@@ -132,8 +140,9 @@ private:
     void CreateControls();
     void CreateParameterGroup();
     void CreateMenu();
+    void CreateIntervalField();
     void SetTabOrder();
-    void BindPing();
+    void SetUpPing();
     void ConnectHandlers();
     void ConnectParameterFields();
     void ConnectFieldCheck(QComboBox* field, std::function<bool()> check);
@@ -143,27 +152,28 @@ private:
     bool CheckFocusedField();
     void ReplaceLogFile(const std::vector<std::string>& header);
     void WriteLogLine(const std::string& line);
-    void FeedResult(bool replied);
     void StopLogging();
 
-    void RunClimbRounds();
-    void RunRepeatRounds(int climbRound);
-    void LookUpCurrentHost();
-    void WaitForLookup();
-    bool RunMustStop() const;
-    void EndRun();
+    // What the run reports.
+    void RunBusy() override;
+    void RunIdle(bool lookupPending) override;
+    void LateLookupEnded() override;
+    void ShowLine(const std::string& line) override;
+    void LogLine(const std::string& line) override;
+    void EchoLeaving() override;
+    void EchoEnded(const EchoResult& result) override;
+    std::string ShownHost() const override;
+    void HostFound() override;
+
     void EnableRunButton(QPushButton* button, bool enabled);
     std::string HostBoxText() const;
 
     RunState& state_;
     HostHistory history_;
+    IntervalSetting intervalSetting_;
     std::vector<std::pair<QWidget*, std::function<bool()>>> fieldChecks_;
     bool returningFocus_ = false;
-    bool runInProgress_ = false;
-    std::string runHost_; // the host as typed for the run, which its results carry
-    bool stopRequested_ = false;
-    unsigned failuresBeforeRun_ = 0;
-    bool tearingDown_ = false;
+    std::unique_ptr<PingRun> run_;
 };
 
 } // namespace pingtool

@@ -5,6 +5,7 @@
 #include "platform/forms/memo.h"
 
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLabel>
 
 namespace pingtool {
@@ -15,6 +16,7 @@ void NameMainFormControls(TPingTstForm& form) {
     plat::LabelControl(form.Label3, form.ComboTimeOut);
     plat::LabelControl(form.Label4, form.ComboPingLoops);
     plat::LabelControl(form.Label5, form.ComboClimb);
+    plat::LabelControl(form.LabelInterval, form.SpinInterval);
     form.DisplayMemo->setAccessibleName(QStringLiteral("Output"));
     form.pnlStatus->setAccessibleName(QStringLiteral("Log file"));
 }

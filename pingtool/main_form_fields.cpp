@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QPushButton>
 
 namespace pingtool {
@@ -130,6 +131,7 @@ void TPingTstForm::btnDefaultsClick() {
     Ping1->SetSize(kDefaultSize);
     Ping1->SetTimeout(kDefaultTimeoutMs);
     state_.RepeatCount = kDefaultRepeatCount;
+    SpinInterval->setValue(0);
     CheckClimb->setChecked(false);
     CheckClear->setChecked(true);
     CheckOutputFile->setChecked(false);

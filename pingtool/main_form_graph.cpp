@@ -12,11 +12,4 @@ void TPingTstForm::Graph1Click() {
     GraphForm->activateWindow();
 }
 
-// Every echo of every run ends here, whether or not the graph window is open.
-void TPingTstForm::FeedResult(bool replied) {
-    const echo::ICMP_ECHO_REPLY reply = Ping1->Reply();
-    Results.Add({ResultClock::now(), runHost_, Ping1->ResolvedAddress(), replied,
-                 replied ? kReplyStatus : Ping1->ErrorText(), replied ? reply.RoundTripTime : 0});
-}
-
 } // namespace pingtool

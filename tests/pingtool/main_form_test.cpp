@@ -11,7 +11,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
@@ -515,6 +517,27 @@ TEST_F(MainWindow, ALookupPendingAtShutdownEndsQuietly) {
     ASSERT_TRUE(window->Ping1->LookupPending());
     window.reset();
     EXPECT_TRUE(dialogs.Shown().empty());
+}
+
+// The interval is in use as soon as it is set, kept for the next start, and back to back
+// again after Defaults.
+TEST_F(MainWindow, TheIntervalIsInUseAtOnceAndKeptForTheUser) {
+    using std::chrono::milliseconds;
+    EXPECT_EQ(window->SpinInterval->value(), 0.0);
+    EXPECT_EQ(window->RunInterval(), milliseconds(0));
+    EXPECT_EQ(window->LabelInterval->buddy(), window->SpinInterval);
+    window->SpinInterval->setValue(1.5);
+    EXPECT_EQ(window->RunInterval(), milliseconds(1500));
+    EXPECT_EQ(testing_support::ReadFile(programFolder / "VeltoInterval.ini"), "1.5\r\n");
+
+    window = std::make_unique<pingtool::TPingTstForm>(state, programFolder.Path());
+    window->show();
+    EXPECT_EQ(window->SpinInterval->value(), 1.5);
+    EXPECT_EQ(window->RunInterval(), milliseconds(1500));
+
+    window->btnDefaults->click();
+    EXPECT_EQ(window->RunInterval(), milliseconds(0));
+    EXPECT_EQ(testing_support::ReadFile(programFolder / "VeltoInterval.ini"), "0\r\n");
 }
 
 TEST(MainWindowStart, NoIcmpHandleMeansNoWindow) {
