@@ -14,9 +14,8 @@ void TPingTstForm::Graph1Click() {
 
 // Every echo of every run ends here, whether or not the graph window is open.
 void TPingTstForm::FeedResult(bool replied) {
-    const echo::ICMP_ECHO_REPLY reply = Ping1->Reply();
     Results.Add({ResultClock::now(), runHost_, Ping1->ResolvedAddress(), replied,
-                 replied ? kReplyStatus : Ping1->ErrorText(), replied ? reply.RoundTripTime : 0});
+                 replied ? kReplyStatus : Ping1->ErrorText(), replied ? Ping1->RoundTripUs() : 0});
 }
 
 } // namespace pingtool
