@@ -92,8 +92,10 @@ struct TICMP::Impl {
     net::IcmpCreateFileProc IcmpCreateFile = nullptr;
     net::IcmpCloseHandleProc IcmpCloseHandle = nullptr;
     net::IcmpSendEchoProc IcmpSendEcho = nullptr;
+    net::IcmpRoundTripUsProc IcmpRoundTripUs = nullptr;
     net::HANDLE IcmpHandle = net::INVALID_HANDLE_VALUE;
     ICMP_ECHO_REPLY Reply{};
+    uint32_t RoundTripUs = 0;
     std::string Address;
     std::string ResolvedName;
     std::string ResolvedAddress;
@@ -112,6 +114,7 @@ struct TICMP::Impl {
     struct CallResult {
         uint32_t replies = 0;
         int lastError = 0;
+        uint32_t roundTripUs = 0;
         bool givenUp = false;
     };
     CallResult Call(const std::string& request, std::vector<uint8_t>& replyBuffer) const;
@@ -130,6 +133,7 @@ TICMP::Impl::CallResult TICMP::Impl::Call(const std::string& request,
                      static_cast<uint16_t>(request.size()), &options, replyBuffer.data(),
                      static_cast<uint32_t>(replyBuffer.size()), static_cast<uint32_t>(Timeout));
     result.lastError = net::GetLastError();
+    result.roundTripUs = IcmpRoundTripUs(IcmpHandle);
     return result;
 }
 
@@ -154,7 +158,7 @@ TICMP::Impl::CallResult TICMP::Impl::CallServed(const std::string& request,
     if (ended)
         return result;
     IcmpHandle = IcmpCreateFile();
-    return {0, net::ERROR_OPERATION_ABORTED, true};
+    return {.replies = 0, .lastError = net::ERROR_OPERATION_ABORTED, .givenUp = true};
 }
 
 void TICMP::Impl::Acquire() {
@@ -169,7 +173,9 @@ void TICMP::Impl::Acquire() {
         net::GetProcAddress(IcmpLibrary, "IcmpCloseHandle"));
     IcmpSendEcho =
         reinterpret_cast<net::IcmpSendEchoProc>(net::GetProcAddress(IcmpLibrary, "IcmpSendEcho"));
-    if (!IcmpCreateFile || !IcmpCloseHandle || !IcmpSendEcho)
+    IcmpRoundTripUs = reinterpret_cast<net::IcmpRoundTripUsProc>(
+        net::GetProcAddress(IcmpLibrary, "IcmpRoundTripUs"));
+    if (!IcmpCreateFile || !IcmpCloseHandle || !IcmpSendEcho || !IcmpRoundTripUs)
         throw TICMPException("Error loading dll functions");
     IcmpHandle = IcmpCreateFile();
     if (IcmpHandle == net::INVALID_HANDLE_VALUE)
@@ -233,6 +239,9 @@ void TICMP::SetWaiter(EchoWaiter* waiter) {
 const ICMP_ECHO_REPLY& TICMP::Reply() const {
     return impl_->Reply;
 }
+uint32_t TICMP::RoundTripUs() const {
+    return impl_->RoundTripUs;
+}
 int32_t TICMP::LastError() const {
     return impl_->LastError;
 }
@@ -284,6 +293,7 @@ int32_t TICMP::SendPing() {
     const Impl::CallResult call =
         self.Waiter ? self.CallServed(request, replyBuffer) : self.Call(request, replyBuffer);
     self.LastError = call.lastError;
+    self.RoundTripUs = call.roundTripUs;
     if (call.givenUp)
         return 0;
     auto result = static_cast<int32_t>(call.replies);

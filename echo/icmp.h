@@ -59,6 +59,9 @@ public:
     int32_t SendPing();
 
     const ICMP_ECHO_REPLY& Reply() const;
+    // The last echo's round trip in microseconds, of which Reply().RoundTripTime holds
+    // the whole milliseconds. 0 for an echo given up.
+    uint32_t RoundTripUs() const;
     int32_t LastError() const;
     std::string ErrorText() const;
     const std::string& ResolvedName() const;

@@ -155,6 +155,9 @@ int32_t TPing::SendPing() {
 ICMP_ECHO_REPLY TPing::Reply() const {
     return impl_->EchoClient->Reply();
 }
+uint32_t TPing::RoundTripUs() const {
+    return impl_->EchoClient->RoundTripUs();
+}
 std::string TPing::ErrorText() const {
     return impl_->EchoClient->ErrorText();
 }

@@ -44,6 +44,8 @@ public:
 
     int32_t SendPing();
     ICMP_ECHO_REPLY Reply() const;
+    // The last echo's round trip in microseconds; Reply() has it in whole milliseconds.
+    uint32_t RoundTripUs() const;
     std::string ErrorText() const;
     std::string ResolvedName() const;
     std::string ResolvedAddress() const;

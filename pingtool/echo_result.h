@@ -17,8 +17,8 @@ struct EchoResult {
     std::string host;    // as the user typed it
     std::string address; // dotted, the one the echo went to
     bool replied = false;
-    std::string status; // kReplyStatus, or the echo client's error text
-    uint32_t roundTripMs = 0;
+    std::string status;       // kReplyStatus, or the echo client's error text
+    uint32_t roundTripUs = 0; // of a reply, in microseconds
 };
 
 // Where a run hands each echo result as it ends.

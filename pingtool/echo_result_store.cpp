@@ -16,7 +16,7 @@ RttSummary SummaryOf(const WholeResult& result) {
     if (result.lost)
         summary.AddLoss();
     else
-        summary.AddReply(result.roundTripMs);
+        summary.AddReply(result.roundTripUs);
     return summary;
 }
 
@@ -37,7 +37,7 @@ void AddressSeries::Add(const WholeResult& result) {
     recent_.push_back(result);
     total_.Merge(SummaryOf(result));
     if (!result.lost)
-        lastRoundTrip_ = result.roundTripMs;
+        lastRoundTripUs_ = result.roundTripUs;
     lastLost_ = result.lost;
     lastLabel_ = result.label;
 }
@@ -63,7 +63,7 @@ void EchoResultStore::Add(const EchoResult& result) {
         std::chrono::duration_cast<std::chrono::milliseconds>(result.time.time_since_epoch())
             .count();
     const size_t index = SeriesFor(result.address);
-    WholeResult whole{timeMs, result.replied ? result.roundTripMs : 0, LabelFor(result),
+    WholeResult whole{timeMs, result.replied ? result.roundTripUs : 0, LabelFor(result),
                       result.replied ? 0u : 1u};
     series_[index].Add(whole);
     order_.push_back(static_cast<uint32_t>(index));

@@ -29,7 +29,7 @@ struct ResultLabel {
 // A result kept whole, in 16 bytes.
 struct WholeResult {
     int64_t timeMs; // since the epoch
-    uint32_t roundTripMs;
+    uint32_t roundTripUs;
     uint32_t label : 31;
     uint32_t lost : 1;
 };
@@ -53,7 +53,8 @@ public:
     const std::deque<WholeResult>& Recent() const { return recent_; }
     const std::deque<ResultBucket>& Seconds() const { return seconds_; }
     const std::deque<ResultBucket>& Minutes() const { return minutes_; }
-    std::optional<uint32_t> LastRoundTrip() const { return lastRoundTrip_; }
+    // In microseconds, of the newest reply.
+    std::optional<uint32_t> LastRoundTripUs() const { return lastRoundTripUs_; }
     // Whether the newest result was a loss; false while there is none.
     bool LastLost() const { return lastLost_; }
     uint32_t LastLabel() const { return lastLabel_; }
@@ -70,7 +71,7 @@ private:
     std::deque<WholeResult> recent_;
     std::deque<ResultBucket> seconds_;
     std::deque<ResultBucket> minutes_;
-    std::optional<uint32_t> lastRoundTrip_;
+    std::optional<uint32_t> lastRoundTripUs_;
     bool lastLost_ = false;
     uint32_t lastLabel_ = 0;
 };

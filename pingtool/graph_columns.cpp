@@ -22,7 +22,7 @@ public:
     void AddWhole(const std::deque<WholeResult>& results) {
         for (const WholeResult& result : results) {
             if (GraphColumn* column = ColumnAt(result.timeMs))
-                Add(*column, result.lost ? 0 : 1, result.roundTripMs, result.roundTripMs,
+                Add(*column, result.lost ? 0 : 1, result.roundTripUs, result.roundTripUs,
                     result.lost);
         }
     }
@@ -37,11 +37,11 @@ private:
         return &columns_[static_cast<size_t>((timeMs - fromMs_) * count / spanMs_)];
     }
 
-    static void Add(GraphColumn& column, uint64_t replies, uint32_t min, uint32_t max,
+    static void Add(GraphColumn& column, uint64_t replies, uint32_t minUs, uint32_t maxUs,
                     uint64_t lost) {
         if (replies > 0) {
-            column.min = column.replies == 0 ? min : std::min(column.min, min);
-            column.max = column.replies == 0 ? max : std::max(column.max, max);
+            column.minUs = column.replies == 0 ? minUs : std::min(column.minUs, minUs);
+            column.maxUs = column.replies == 0 ? maxUs : std::max(column.maxUs, maxUs);
             column.replies += replies;
         }
         column.lost += lost;

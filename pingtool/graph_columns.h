@@ -8,11 +8,11 @@
 namespace pingtool {
 
 // What one pixel column of the chart shows of one address: the extremes of the replies that
-// fell into it and how many echoes were lost there.
+// fell into it, in microseconds, and how many echoes were lost there.
 struct GraphColumn {
     uint64_t replies = 0;
-    uint32_t min = 0;
-    uint32_t max = 0;
+    uint32_t minUs = 0;
+    uint32_t maxUs = 0;
     uint64_t lost = 0;
 };
 

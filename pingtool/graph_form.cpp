@@ -140,7 +140,7 @@ QWidget* TGraphForm::CreateChart() {
     TimeAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     RoundTripAxis = new QValueAxis;
     RoundTripAxis->setTitleText(QStringLiteral("Round trip (ms)"));
-    RoundTripAxis->setLabelFormat(QStringLiteral("%d"));
+    RoundTripAxis->setLabelFormat(QStringLiteral("%g"));
     Chart->addAxis(TimeAxis, Qt::AlignBottom);
     Chart->addAxis(RoundTripAxis, Qt::AlignLeft);
     Plot = new GraphPlotItem(Chart);
@@ -248,19 +248,20 @@ void TGraphForm::DrawChart() {
     const int columns = std::max(100, static_cast<int>(Chart->plotArea().width()));
     const double columnMs = static_cast<double>(toMs - fromMs) / columns;
     std::vector<GraphPlotItem::Track> tracks;
-    uint32_t highest = 0;
+    uint32_t highestUs = 0;
     for (size_t i = 0; i < series.size(); ++i) {
         if (!Legend->Shows(addresses[i]))
             continue;
         const auto sampled = SampleColumns(series[i], fromMs, toMs, columns);
         for (const GraphColumn& column : sampled)
             if (column.replies > 0)
-                highest = std::max(highest, column.max);
+                highestUs = std::max(highestUs, column.maxUs);
         tracks.push_back(
             {TraceColumns(sampled, fromMs, columnMs, RunSpacingMs(series[i], toMs)), ColourOf(i)});
     }
     DrawTimeAxis(fromMs, toMs);
-    RoundTripAxis->setRange(0, std::max(4.0, highest * 1.1));
+    // Loopback and LAN round trips lie well below a millisecond: the scale goes down to one.
+    RoundTripAxis->setRange(0, std::max(1.0, highestUs / 1000.0 * 1.1));
     RoundTripAxis->applyNiceNumbers();
     // The loss rows stand above the plot, in room the chart's top margin keeps for them.
     QMargins margins = Chart->margins();

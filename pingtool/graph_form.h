@@ -48,7 +48,7 @@ public:
     static constexpr int kFrameCostFactor = 20;
     static constexpr int kSlowestFrameIntervalMs = 5000;
     // The inside the window asks for when it first opens, if the screen has room.
-    static constexpr int kDefaultWidth = 1120;
+    static constexpr int kDefaultWidth = 1180;
     static constexpr int kDefaultHeight = 720;
 
     TGraphForm(EchoResultStore& store, QWidget* owner);

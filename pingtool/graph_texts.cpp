@@ -11,16 +11,18 @@ namespace {
 
 constexpr int kHostsNamed = 5;
 
-const char* const kColumnTitles[] = {"Address", "Host",       "Sent",        "Received", "Lost",
-                                     "Loss %",  "Min",        "Avg",         "Max",      "Mdev",
-                                     "Last",    "Loss 1 min", "Loss 10 min", "Loss 1 h"};
+const char* const kColumnTitles[] = {"Address", "Host",    "Sent",     "Received", "Lost",
+                                     "Loss %",  "Min",     "Avg",      "Max",      "Mdev",
+                                     "Last",    "Loss 1m", "Loss 10m", "Loss 1h"};
 
 QString Number(uint64_t value) {
     return QLocale::system().toString(static_cast<qulonglong>(value));
 }
 
-QString Milliseconds(const std::optional<double>& value) {
-    return value ? QLocale::system().toString(*value, 'f', 3) : QStringLiteral("-");
+// A time in microseconds as milliseconds with three decimals, as ping prints round trips.
+QString Milliseconds(const std::optional<double>& microseconds) {
+    return microseconds ? QLocale::system().toString(*microseconds / 1000.0, 'f', 3)
+                        : QStringLiteral("-");
 }
 
 QString Percent(const RttSummary& summary) {
@@ -32,7 +34,7 @@ QString Percent(const RttSummary& summary) {
 QString Last(const std::optional<LastResult>& last) {
     if (!last)
         return QStringLiteral("-");
-    return last->lost ? QStringLiteral("lost") : Number(last->roundTripMs);
+    return last->lost ? QStringLiteral("lost") : Milliseconds(last->roundTripUs);
 }
 
 QString Hosts(const std::vector<AddressStatistics>& lines) {
@@ -69,9 +71,9 @@ QStringList StatisticsCells(const AddressStatistics& line) {
         Number(total.Received()),
         Number(total.lost),
         Percent(total),
-        replied ? Number(total.min) : QStringLiteral("-"),
+        Milliseconds(replied ? std::optional<double>(total.min) : std::nullopt),
         Milliseconds(total.Average()),
-        replied ? Number(total.max) : QStringLiteral("-"),
+        Milliseconds(replied ? std::optional<double>(total.max) : std::nullopt),
         Milliseconds(total.MeanDeviation()),
         Last(line.last),
         Percent(line.windows[0]),

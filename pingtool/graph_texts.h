@@ -9,7 +9,8 @@
 
 namespace pingtool {
 
-// The titles of the statistics' columns, and one address's cells under them.
+// The titles of the statistics' columns, and one address's cells under them: round trips in
+// milliseconds with three decimals.
 QStringList StatisticsTitles();
 QStringList StatisticsCells(const AddressStatistics& line);
 // The columns whose text stands at the left; the rest are numbers, at the right.

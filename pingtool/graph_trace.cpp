@@ -7,6 +7,10 @@ namespace {
 
 constexpr size_t kSpacingSample = 64;
 
+double MillisecondsOf(uint32_t microseconds) {
+    return static_cast<double>(microseconds) / 1000.0;
+}
+
 template <typename Entries, typename TimeOf>
 void TakeNewestTimes(const Entries& entries, TimeOf timeOf, int64_t toMs,
                      std::vector<int64_t>& times) {
@@ -37,9 +41,9 @@ AddressTrace TraceColumns(const std::vector<GraphColumn>& columns, int64_t fromM
         const bool joins = joinNext && column.lost == 0 && timeMs - lastReplyMs <= widestJoin;
         if (!joins)
             trace.pieces.emplace_back();
-        trace.pieces.back().push_back({timeMs, static_cast<double>(column.min)});
-        if (column.max != column.min)
-            trace.pieces.back().push_back({timeMs, static_cast<double>(column.max)});
+        trace.pieces.back().push_back({timeMs, MillisecondsOf(column.minUs)});
+        if (column.maxUs != column.minUs)
+            trace.pieces.back().push_back({timeMs, MillisecondsOf(column.maxUs)});
         joinNext = column.lost == 0;
         lastReplyMs = timeMs;
     }

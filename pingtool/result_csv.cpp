@@ -9,6 +9,13 @@ namespace {
 
 constexpr size_t kPieceBytes = 64 * 1024;
 
+// Whole numbers, so that no rounding of a binary fraction shows: 1234 us is "1.234".
+std::string MillisecondsText(uint32_t microseconds) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%u.%03u", microseconds / 1000, microseconds % 1000);
+    return text;
+}
+
 } // namespace
 
 std::string IsoLocalTime(int64_t timeMs) {
@@ -59,7 +66,7 @@ void WriteResultsCsv(const EchoResultStore& store,
         piece += CsvField(label.status);
         piece += ',';
         if (!result.lost)
-            piece += std::to_string(result.roundTripMs);
+            piece += MillisecondsText(result.roundTripUs);
         piece += "\r\n";
         if (piece.size() >= kPieceBytes) {
             write(piece);

@@ -21,7 +21,8 @@ std::string IsoLocalTime(int64_t timeMs);
 std::string CsvField(std::string_view text);
 
 // Every result kept whole, in the order they came, one CSV record each after the header:
-// time, host as typed, address, status text, and the round trip in ms (empty for a failure).
+// time, host as typed, address, status text, and the round trip in milliseconds with three
+// decimals, "0.042" (empty for a failure).
 // Lines end in CR LF. The text goes to `write` in pieces.
 void WriteResultsCsv(const EchoResultStore& store,
                      const std::function<void(std::string_view)>& write);

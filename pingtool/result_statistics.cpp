@@ -17,7 +17,7 @@ std::optional<LastResult> LastOf(const AddressSeries& series) {
         return std::nullopt;
     if (series.LastLost())
         return LastResult{true, 0};
-    return LastResult{false, series.LastRoundTrip().value_or(0)};
+    return LastResult{false, series.LastRoundTripUs().value_or(0)};
 }
 
 } // namespace
@@ -30,7 +30,7 @@ RttSummary SummarySince(const AddressSeries& series, int64_t startMs) {
         if (result.lost)
             summary.AddLoss();
         else
-            summary.AddReply(result.roundTripMs);
+            summary.AddReply(result.roundTripUs);
     }
     MergeBucketsSince(summary, series.Seconds(), kSecondMs, startMs);
     MergeBucketsSince(summary, series.Minutes(), kMinuteMs, startMs);

@@ -17,7 +17,7 @@ inline constexpr size_t kLossWindowCount = std::size(kLossWindowsMs);
 // The newest result of an address: a loss, or a reply with its round trip.
 struct LastResult {
     bool lost;
-    uint32_t roundTripMs;
+    uint32_t roundTripUs;
     bool operator==(const LastResult&) const = default;
 };
 

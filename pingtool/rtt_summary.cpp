@@ -5,13 +5,13 @@
 
 namespace pingtool {
 
-void RttSummary::AddReply(uint32_t roundTripMs) {
+void RttSummary::AddReply(uint32_t roundTripUs) {
     const bool first = Received() == 0;
     ++sent;
-    min = first ? roundTripMs : std::min(min, roundTripMs);
-    max = first ? roundTripMs : std::max(max, roundTripMs);
-    sum += roundTripMs;
-    sumOfSquares += static_cast<WideSum>(roundTripMs) * roundTripMs;
+    min = first ? roundTripUs : std::min(min, roundTripUs);
+    max = first ? roundTripUs : std::max(max, roundTripUs);
+    sum += roundTripUs;
+    sumOfSquares += static_cast<WideSum>(roundTripUs) * roundTripUs;
 }
 
 void RttSummary::Merge(const RttSummary& other) {

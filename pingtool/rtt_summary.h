@@ -10,9 +10,9 @@ namespace pingtool {
 __extension__ using WideSum = unsigned __int128;
 
 // The echoes of one address over some stretch of time, reduced to what the statistics need:
-// counts, the extremes and the sums of the round trips of the replies. Two summaries merge
-// into the summary of both stretches with nothing lost, which is what lets old results be
-// kept as one summary per time bucket.
+// counts, the extremes and the sums of the round trips of the replies, in microseconds. Two
+// summaries merge into the summary of both stretches with nothing lost, which is what lets old
+// results be kept as one summary per time bucket.
 struct RttSummary {
     uint64_t sent = 0;
     uint64_t lost = 0;
@@ -22,7 +22,7 @@ struct RttSummary {
     WideSum sumOfSquares = 0;
 
     uint64_t Received() const { return sent - lost; }
-    void AddReply(uint32_t roundTripMs);
+    void AddReply(uint32_t roundTripUs);
     void AddLoss() {
         ++sent;
         ++lost;

@@ -32,9 +32,10 @@ void FeedClimb(pingtool::EchoResultStore& store, int addresses, int seconds) {
             const std::string address = "127.0.0." + std::to_string(a + 1);
             const bool lost =
                 (second >= holeFrom && second < holeTo && a % 5 == 0) || percent(random) < a % 7;
-            const uint32_t roundTrip = static_cast<uint32_t>(2 + a + jitter(random));
+            const uint32_t roundTripUs = static_cast<uint32_t>(1000 * (2 + a + jitter(random)));
             store.Add({time, "127.0.0.1", address, !lost,
-                       lost ? "Request timed out" : pingtool::kReplyStatus, lost ? 0 : roundTrip});
+                       lost ? "Request timed out" : pingtool::kReplyStatus,
+                       lost ? 0 : roundTripUs});
         }
     }
 }

@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
         result.address = i % 2 == 0 ? "127.0.0.1" : "127.0.0.2";
         result.replied = i % 101 != 0;
         result.status = result.replied ? pingtool::kReplyStatus : "Request timed out";
-        result.roundTripMs = result.replied ? static_cast<uint32_t>(i % 7) : 0;
+        result.roundTripUs = result.replied ? static_cast<uint32_t>(i % 7 * 1000) : 0;
         store.Add(result);
         if (i == total / 2)
             halfway = StatusKilobytes("VmRSS");

@@ -157,10 +157,9 @@ void PingRun::EchoReply(int32_t error) {
 
 // Every echo of every run ends here, whether or not anyone shows the results.
 void PingRun::FeedResult(bool replied) {
-    const echo::ICMP_ECHO_REPLY reply = ping_.Reply();
     observer_.EchoEnded({ResultClock::now(), host_, ping_.ResolvedAddress(), replied,
                          replied ? kReplyStatus : ping_.ErrorText(),
-                         replied ? reply.RoundTripTime : 0});
+                         replied ? ping_.RoundTripUs() : 0});
 }
 
 } // namespace pingtool

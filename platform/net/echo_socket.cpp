@@ -4,6 +4,7 @@
 #include "platform/net/ip_status.h"
 #include "platform/net/last_error.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -97,9 +98,9 @@ uint16_t NextRawIdentifier() {
     return static_cast<uint16_t>(::getpid() * 31 + counter++);
 }
 
-uint32_t MillisecondsBetween(Clock::time_point from, Clock::time_point to) {
-    return static_cast<uint32_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count());
+uint32_t MicrosecondsBetween(Clock::time_point from, Clock::time_point to) {
+    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(to - from).count();
+    return us > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(std::max<int64_t>(us, 0));
 }
 
 // Milliseconds to hand poll until `deadline`, rounded up so that we never wake early.
@@ -262,6 +263,8 @@ EchoOutcome EchoSocket::Await(const EchoExpectation& expected, Clock::time_point
         pollfd watches[] = {{fd_, POLLIN, 0}, {cancelFd_, POLLIN, 0}};
         const pollfd& watch = watches[0];
         const int ready = ::poll(watches, std::size(watches), PollTimeout(deadline));
+        // The answer's arrival is when poll woke for it, before it is read and checked.
+        const auto woken = Clock::now();
         if (ready < 0 && errno != EINTR)
             return Failure(IpStatusFromSendError(errno), expected.destination);
         if (ready > 0 && watches[1].revents != 0)
@@ -272,7 +275,7 @@ EchoOutcome EchoSocket::Await(const EchoExpectation& expected, Clock::time_point
         else if (ready > 0 && (watch.revents & POLLIN))
             outcome = ReadPacket(expected);
         if (outcome) {
-            outcome->roundTripMs = MillisecondsBetween(sent, Clock::now());
+            outcome->roundTripUs = MicrosecondsBetween(sent, woken);
             return *outcome;
         }
         // Packets that are not ours do not stretch the wait.

@@ -16,7 +16,9 @@ namespace plat::net {
 struct EchoOutcome {
     uint32_t status = 0;
     uint32_t from = 0; // who answered or reported the error, network order
-    uint32_t roundTripMs = 0;
+    // From just before the request left to the wake-up by its answer, on the monotonic
+    // clock; it saturates past 71 minutes, beyond any time-out in use.
+    uint32_t roundTripUs = 0;
     uint8_t ttl = 0;
     uint8_t tos = 0;
     std::vector<uint8_t> data;

@@ -17,6 +17,7 @@ using IcmpCloseHandleProc = int (*)(HANDLE handle);
 using IcmpSendEchoProc = uint32_t (*)(HANDLE handle, uint32_t destination, const void* requestData,
                                       uint16_t requestSize, const IP_OPTION_INFORMATION* options,
                                       void* replyBuffer, uint32_t replySize, uint32_t timeoutMs);
+using IcmpRoundTripUsProc = uint32_t (*)(HANDLE handle);
 
 // Opens an ICMP socket: a datagram one where the system lets this process open it, a raw
 // one otherwise. INVALID_HANDLE_VALUE, with the errno as the last error, when neither
@@ -32,6 +33,11 @@ int IcmpCloseHandle(HANDLE handle);
 uint32_t IcmpSendEcho(HANDLE handle, uint32_t destination, const void* requestData,
                       uint16_t requestSize, const IP_OPTION_INFORMATION* options, void* replyBuffer,
                       uint32_t replySize, uint32_t timeoutMs);
+
+// The round trip of the last echo on `handle` in microseconds: its reply header's
+// RoundTripTime before that was cut to whole milliseconds (0 where the echo got no answer,
+// and before the first). 0 with ERROR_INVALID_HANDLE for an unknown handle.
+uint32_t IcmpRoundTripUs(HANDLE handle);
 
 enum class EchoSocketKind { Datagram, Raw };
 // The kind of socket behind a handle from IcmpCreateFile.

@@ -13,9 +13,14 @@
 namespace plat::net {
 namespace {
 
+struct OpenHandle {
+    std::shared_ptr<EchoSocket> socket;
+    uint32_t lastRoundTripUs = 0;
+};
+
 struct HandleTable {
     std::mutex mutex;
-    std::map<HANDLE, std::shared_ptr<EchoSocket>> sockets;
+    std::map<HANDLE, OpenHandle> handles;
     HANDLE next = 1;
 };
 
@@ -27,8 +32,17 @@ HandleTable& Handles() {
 std::shared_ptr<EchoSocket> SocketOf(HANDLE handle) {
     HandleTable& table = Handles();
     std::lock_guard lock(table.mutex);
-    const auto found = table.sockets.find(handle);
-    return found == table.sockets.end() ? nullptr : found->second;
+    const auto found = table.handles.find(handle);
+    return found == table.handles.end() ? nullptr : found->second.socket;
+}
+
+// Keeps the round trip of an echo for IcmpRoundTripUs, unless the handle went meanwhile.
+void RememberRoundTrip(HANDLE handle, uint32_t roundTripUs) {
+    HandleTable& table = Handles();
+    std::lock_guard lock(table.mutex);
+    const auto found = table.handles.find(handle);
+    if (found != table.handles.end())
+        found->second.lastRoundTripUs = roundTripUs;
 }
 
 uint32_t Fail(uint32_t status, ICMP_ECHO_REPLY& header) {
@@ -58,7 +72,7 @@ HANDLE IcmpCreateFile() {
     HandleTable& table = Handles();
     std::lock_guard lock(table.mutex);
     const HANDLE handle = table.next++;
-    table.sockets.emplace(handle, std::move(socket));
+    table.handles.emplace(handle, OpenHandle{std::move(socket)});
     return handle;
 }
 
@@ -67,13 +81,13 @@ int IcmpCloseHandle(HANDLE handle) {
     {
         HandleTable& table = Handles();
         std::lock_guard lock(table.mutex);
-        const auto found = table.sockets.find(handle);
-        if (found == table.sockets.end()) {
+        const auto found = table.handles.find(handle);
+        if (found == table.handles.end()) {
             SetLastError(ERROR_INVALID_HANDLE);
             return 0;
         }
-        socket = std::move(found->second);
-        table.sockets.erase(found);
+        socket = std::move(found->second.socket);
+        table.handles.erase(found);
     }
     // An echo under way holds the socket until it returns, which this makes it do now.
     socket->Cancel();
@@ -105,7 +119,8 @@ uint32_t IcmpSendEcho(HANDLE handle, uint32_t destination, const void* requestDa
             socket->Echo(destination, {static_cast<const uint8_t*>(requestData), requestSize}, ttl,
                          tos, std::chrono::milliseconds(timeoutMs));
         header.Address = outcome.from;
-        header.RoundTripTime = outcome.roundTripMs;
+        header.RoundTripTime = outcome.roundTripUs / 1000;
+        RememberRoundTrip(handle, outcome.roundTripUs);
         if (outcome.status != IP_SUCCESS) {
             replies = Fail(outcome.status, header);
         } else {
@@ -118,6 +133,17 @@ uint32_t IcmpSendEcho(HANDLE handle, uint32_t destination, const void* requestDa
     return replies;
 }
 
+uint32_t IcmpRoundTripUs(HANDLE handle) {
+    HandleTable& table = Handles();
+    std::lock_guard lock(table.mutex);
+    const auto found = table.handles.find(handle);
+    if (found == table.handles.end()) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return 0;
+    }
+    return found->second.lastRoundTripUs;
+}
+
 EchoSocketKind IcmpHandleKind(HANDLE handle) {
     const std::shared_ptr<EchoSocket> socket = SocketOf(handle);
     if (!socket)
@@ -128,7 +154,8 @@ EchoSocketKind IcmpHandleKind(HANDLE handle) {
 ModuleExports SystemIcmpExports() {
     return {{"IcmpCreateFile", ExportOf(&IcmpCreateFile)},
             {"IcmpCloseHandle", ExportOf(&IcmpCloseHandle)},
-            {"IcmpSendEcho", ExportOf(&IcmpSendEcho)}};
+            {"IcmpSendEcho", ExportOf(&IcmpSendEcho)},
+            {"IcmpRoundTripUs", ExportOf(&IcmpRoundTripUs)}};
 }
 
 } // namespace plat::net

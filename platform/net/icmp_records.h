@@ -16,9 +16,9 @@ struct IP_OPTION_INFORMATION {
 // The header of an echo reply, 28 bytes in its 32-bit layout. The echoed data follows it
 // in the reply buffer.
 struct ICMP_ECHO_REPLY {
-    uint32_t Address; // who answered, network order
-    uint32_t Status;  // IP status: 0 success, else 11002..11050
-    uint32_t RoundTripTime;
+    uint32_t Address;       // who answered, network order
+    uint32_t Status;        // IP status: 0 success, else 11002..11050
+    uint32_t RoundTripTime; // whole milliseconds, cut short
     uint16_t DataSize;
     uint16_t Reserved;
     uint32_t Data; // where the echoed data lay in the reply buffer; 0 on 64-bit builds

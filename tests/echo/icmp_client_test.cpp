@@ -298,6 +298,10 @@ TEST(IcmpClientRealEcho, LoopbackRepliesWithAllTheData) {
         EXPECT_EQ(client.Reply().Status, 0u);
         EXPECT_EQ(client.Reply().DataSize, size);
         EXPECT_EQ(plat::net::inet_ntoa(client.Reply().Address), "127.0.0.1");
+        // Measured to the microsecond: a loopback echo takes some, far from a whole
+        // millisecond, and the header holds the whole milliseconds of the same time.
+        EXPECT_GT(client.RoundTripUs(), 0u);
+        EXPECT_EQ(client.Reply().RoundTripTime, client.RoundTripUs() / 1000);
     }
 }
 

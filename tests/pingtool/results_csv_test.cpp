@@ -99,13 +99,17 @@ TEST(ResultCsv, ResultsRoundTripThroughAFile) {
         const char* address;
         bool replied;
         const char* status;
-        uint32_t roundTrip;
+        uint32_t roundTripUs;
+        const char* roundTripText; // in milliseconds with three decimals
     };
     const Row rows[] = {
-        {0, "localhost", "127.0.0.1", true, pingtool::kReplyStatus, 0},
-        {7, " odd, \"host\" ", "127.0.0.1", false, "Request timed out", 0},
-        {1001, "10.66.0.1", "10.66.0.1", false, "Destination host unreachable", 0},
-        {86'400'123, "localhost", "127.0.0.1", true, pingtool::kReplyStatus, 179999},
+        {0, "localhost", "127.0.0.1", true, pingtool::kReplyStatus, 0, "0.000"},
+        {7, " odd, \"host\" ", "127.0.0.1", false, "Request timed out", 0, ""},
+        {1001, "10.66.0.1", "10.66.0.1", false, "Destination host unreachable", 0, ""},
+        {1500, "localhost", "127.0.0.1", true, pingtool::kReplyStatus, 42, "0.042"},
+        {1600, "::1", "::1", true, pingtool::kReplyStatus, 1'000, "1.000"},
+        {86'400'123, "localhost", "127.0.0.1", true, pingtool::kReplyStatus, 179'999'999,
+         "179999.999"},
     };
     pingtool::EchoResultStore store;
     for (const Row& row : rows) {
@@ -115,7 +119,7 @@ TEST(ResultCsv, ResultsRoundTripThroughAFile) {
             row.address,
             row.replied,
             row.status,
-            row.roundTrip};
+            row.roundTripUs};
         store.Add(result);
     }
     testing_support::TempDir folder;
@@ -138,7 +142,7 @@ TEST(ResultCsv, ResultsRoundTripThroughAFile) {
         EXPECT_EQ(record[1], row.host);
         EXPECT_EQ(record[2], row.address);
         EXPECT_EQ(record[3], row.status);
-        EXPECT_EQ(record[4], row.replied ? std::to_string(row.roundTrip) : "");
+        EXPECT_EQ(record[4], row.roundTripText);
     }
 }
 
@@ -149,14 +153,14 @@ TEST(ResultCsv, ExportsTheResultsKeptWholeInOrder) {
     const char* addresses[] = {"127.0.0.1", "127.0.0.2", "127.0.0.1", "127.0.0.3", "127.0.0.2"};
     for (int i = 0; i < 5; ++i)
         store.Add({pingtool::ResultClock::time_point(std::chrono::milliseconds(i)), "h",
-                   addresses[i], true, pingtool::kReplyStatus, static_cast<uint32_t>(i)});
+                   addresses[i], true, pingtool::kReplyStatus, static_cast<uint32_t>(i * 1000)});
     std::string text;
     pingtool::WriteResultsCsv(store, [&](std::string_view piece) { text += piece; });
     auto records = ParseCsv(text);
     ASSERT_EQ(records.size(), 4u);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(records[static_cast<size_t>(i) + 1][2], addresses[i + 2]);
-        EXPECT_EQ(records[static_cast<size_t>(i) + 1][4], std::to_string(i + 2));
+        EXPECT_EQ(records[static_cast<size_t>(i) + 1][4], std::to_string(i + 2) + ".000");
     }
 }
 

@@ -29,7 +29,7 @@ EchoResult At(int64_t offsetMs, uint32_t roundTrip, const std::string& address =
     result.address = address;
     result.replied = roundTrip != kLost;
     result.status = result.replied ? pingtool::kReplyStatus : "Request timed out";
-    result.roundTripMs = result.replied ? roundTrip : 0;
+    result.roundTripUs = result.replied ? roundTrip : 0;
     return result;
 }
 
@@ -219,7 +219,7 @@ TEST(EchoResultStore, BucketsKeepTheirMinMaxAndLoss) {
     EXPECT_EQ(seconds[1].summary.sent, 1u);
     EXPECT_EQ(seconds[1].summary.min, 12u);
     ASSERT_EQ(store.Series()[0].Recent().size(), 1u);
-    EXPECT_EQ(store.Series()[0].Recent()[0].roundTripMs, 1u);
+    EXPECT_EQ(store.Series()[0].Recent()[0].roundTripUs, 1u);
 }
 
 // Seconds more than an hour before the newest are merged per minute.
@@ -273,8 +273,8 @@ TEST(GraphColumns, ColumnsHoldExtremesAndLossesOfTheirSpan) {
         auto [replies, min, max, lost] = expected[i];
         EXPECT_EQ(columns[i].replies, replies);
         if (replies > 0) {
-            EXPECT_EQ(columns[i].min, min);
-            EXPECT_EQ(columns[i].max, max);
+            EXPECT_EQ(columns[i].minUs, min);
+            EXPECT_EQ(columns[i].maxUs, max);
         }
         EXPECT_EQ(columns[i].lost, lost);
     }
@@ -388,12 +388,13 @@ TEST(GraphTrace, LinesBreakAtLossesAndHoles) {
             losses.push_back(t / 10 - 0.5);
         EXPECT_EQ(losses, c.lossColumns);
     }
-    // A column's spread is a vertical stroke: its lowest reply, then its highest.
-    const auto stroke = pingtool::TraceColumns({Replies(2, 3)}, 0, 10, 10);
+    // A column's spread is a vertical stroke: its lowest reply, then its highest, in
+    // milliseconds from the columns' microseconds.
+    const auto stroke = pingtool::TraceColumns({Replies(42, 3500)}, 0, 10, 10);
     ASSERT_EQ(stroke.pieces.size(), 1u);
     ASSERT_EQ(stroke.pieces[0].size(), 2u);
-    EXPECT_EQ(stroke.pieces[0][0].roundTripMs, 2);
-    EXPECT_EQ(stroke.pieces[0][1].roundTripMs, 3);
+    EXPECT_DOUBLE_EQ(stroke.pieces[0][0].roundTripMs, 0.042);
+    EXPECT_DOUBLE_EQ(stroke.pieces[0][1].roundTripMs, 3.5);
 }
 
 // The spacing is the usual interval between the newest results before the end of the view,

@@ -17,7 +17,8 @@ ScriptedIcmp* active = nullptr;
 ScriptedIcmp::ScriptedIcmp()
     : exports_{{"IcmpCreateFile", ExportOf(&ScriptedIcmp::CreateFile)},
                {"IcmpCloseHandle", ExportOf(&ScriptedIcmp::CloseHandle)},
-               {"IcmpSendEcho", ExportOf(&ScriptedIcmp::SendEcho)}},
+               {"IcmpSendEcho", ExportOf(&ScriptedIcmp::SendEcho)},
+               {"IcmpRoundTripUs", ExportOf(&ScriptedIcmp::RoundTripUs)}},
       defaultAnswer_(EchoAnswer::Reply(0)) {
     if (active)
         throw std::logic_error("only one ScriptedIcmp may live at a time");
@@ -98,6 +99,10 @@ uint32_t ScriptedIcmp::SendEcho(HANDLE /*handle*/, uint32_t destination, const v
     return replies;
 }
 
+uint32_t ScriptedIcmp::RoundTripUs(HANDLE /*handle*/) {
+    return active->lastRoundTripUs_;
+}
+
 uint32_t ScriptedIcmp::AnswerHere(uint32_t destination, const void* requestData,
                                   uint16_t requestSize, const IP_OPTION_INFORMATION* options,
                                   void* replyBuffer, uint32_t replySize, uint32_t timeoutMs) {
@@ -111,7 +116,8 @@ uint32_t ScriptedIcmp::AnswerHere(uint32_t destination, const void* requestData,
     ICMP_ECHO_REPLY header{};
     header.Address = destination;
     header.Status = answer.status;
-    header.RoundTripTime = answer.roundTripMs;
+    header.RoundTripTime = answer.roundTripUs / 1000;
+    active->lastRoundTripUs_ = answer.roundTripUs;
     header.DataSize = answer.status == 0 ? answer.dataSize.value_or(requestSize) : 0;
     header.Options.Ttl = 64;
     std::memcpy(replyBuffer, &header, std::min<size_t>(sizeof(header), replySize));

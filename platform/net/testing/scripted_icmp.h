@@ -24,19 +24,22 @@ struct EchoRequestRecord {
     uint32_t timeoutMs;
 };
 
-// How the scripted module answers one request: a reply after `roundTripMs` echoing the
+// How the scripted module answers one request: a reply after a round trip echoing the
 // first `dataSize` bytes of the request (all when not given), or a failure with an IP
 // status.
 struct EchoAnswer {
     uint32_t status = 0;
-    uint32_t roundTripMs = 0;
+    uint32_t roundTripUs = 0;
     std::optional<uint16_t> dataSize;
     bool changesData = false; // the reply's data differs from the request's in one byte
 
     static EchoAnswer Reply(uint32_t roundTripMs, std::optional<uint16_t> dataSize = {}) {
-        return {0, roundTripMs, dataSize};
+        return {0, roundTripMs * 1000, dataSize};
     }
-    static EchoAnswer ChangedReply(uint32_t roundTripMs) { return {0, roundTripMs, {}, true}; }
+    static EchoAnswer ReplyInUs(uint32_t roundTripUs) { return {0, roundTripUs, {}}; }
+    static EchoAnswer ChangedReply(uint32_t roundTripMs) {
+        return {0, roundTripMs * 1000, {}, true};
+    }
     static EchoAnswer Failure(uint32_t status) { return {status, 0, {}}; }
 };
 
@@ -76,6 +79,7 @@ private:
     static uint32_t SendEcho(HANDLE handle, uint32_t destination, const void* requestData,
                              uint16_t requestSize, const IP_OPTION_INFORMATION* options,
                              void* replyBuffer, uint32_t replySize, uint32_t timeoutMs);
+    static uint32_t RoundTripUs(HANDLE handle);
     static uint32_t AnswerHere(uint32_t destination, const void* requestData, uint16_t requestSize,
                                const IP_OPTION_INFORMATION* options, void* replyBuffer,
                                uint32_t replySize, uint32_t timeoutMs);
@@ -87,6 +91,7 @@ private:
     EchoAnswer defaultAnswer_;
     std::vector<EchoRequestRecord> requests_;
     int openHandles_ = 0;
+    uint32_t lastRoundTripUs_ = 0; // of the last echo on any handle
     HANDLE nextHandle_ = 1;
     bool createFileFails_ = false;
     std::thread::id owner_ = std::this_thread::get_id();

@@ -5,6 +5,7 @@
 #include "pingtool/save_dialog.h"
 #include "pingtool/timed_chart_view.h"
 #include "platform/forms/dialogs.h"
+#include "platform/forms/memo.h"
 #include "tests/pingtool/ui/hostprobe_window.h"
 #include "tests/support/recorders.h"
 #include "tests/support/temp_dir.h"
@@ -80,22 +81,22 @@ private:
 
 constexpr uint32_t kLost = UINT32_MAX;
 
-EchoResult Result(std::chrono::milliseconds ago, const std::string& address, uint32_t roundTrip) {
-    const bool replied = roundTrip != kLost;
+EchoResult Result(std::chrono::milliseconds ago, const std::string& address, uint32_t roundTripUs) {
+    const bool replied = roundTripUs != kLost;
     return {pingtool::ResultClock::now() - ago,
             "host, typed",
             address,
             replied,
             replied ? pingtool::kReplyStatus : "Request timed out",
-            replied ? roundTrip : 0};
+            replied ? roundTripUs : 0};
 }
 
 void FeedTwoAddresses(pingtool::EchoResultStore& store) {
     using std::chrono::milliseconds;
-    store.Add(Result(milliseconds(3000), "127.0.0.1", 4));
+    store.Add(Result(milliseconds(3000), "127.0.0.1", 4125));
     store.Add(Result(milliseconds(2900), "127.0.0.2", kLost));
-    store.Add(Result(milliseconds(2000), "127.0.0.1", 8));
-    store.Add(Result(milliseconds(1900), "127.0.0.2", 20));
+    store.Add(Result(milliseconds(2000), "127.0.0.1", 8375));
+    store.Add(Result(milliseconds(1900), "127.0.0.2", 20000));
     store.Add(Result(milliseconds(1000), "127.0.0.1", kLost));
 }
 
@@ -124,13 +125,13 @@ TEST_F(GraphWindow, ShowsEachAddressAndItsLossesInAColourOfItsOwn) {
     ASSERT_EQ(graph.Legend->count(), 2);
     EXPECT_EQ(graph.Legend->item(0)->text(), "127.0.0.1");
     EXPECT_EQ(graph.Legend->item(1)->text(), "127.0.0.2");
-    // 127.0.0.1's two replies (4 and 8 ms), a second apart as the run sends, join; its loss
-    // comes after them, on its own track.
+    // 127.0.0.1's two replies (4.125 and 8.375 ms), a second apart as the run sends, join;
+    // its loss comes after them, on its own track.
     ASSERT_EQ(tracks[0].trace.pieces.size(), 1u);
     const auto& line = tracks[0].trace.pieces[0];
     ASSERT_EQ(line.size(), 2u);
-    EXPECT_EQ(line[0].roundTripMs, 4);
-    EXPECT_EQ(line[1].roundTripMs, 8);
+    EXPECT_DOUBLE_EQ(line[0].roundTripMs, 4.125);
+    EXPECT_DOUBLE_EQ(line[1].roundTripMs, 8.375);
     ASSERT_EQ(tracks[0].trace.lossTimesMs.size(), 1u);
     EXPECT_GT(tracks[0].trace.lossTimesMs[0], line[1].timeMs);
     // 127.0.0.2 lost its first echo, then replied once.
@@ -141,8 +142,9 @@ TEST_F(GraphWindow, ShowsEachAddressAndItsLossesInAColourOfItsOwn) {
 
     QTableWidget* table = graph.StatisticsTable;
     ASSERT_EQ(table->rowCount(), 2);
+    // Round trips in milliseconds with three decimals, as ping prints them.
     const std::vector<std::string> first = {"127.0.0.1", "host, typed", "3",      "2",     "1",
-                                            "33.3 %",    "4",           "6.000",  "8",     "2.000",
+                                            "33.3 %",    "4.125",       "6.250",  "8.375", "2.125",
                                             "lost",      "33.3 %",      "33.3 %", "33.3 %"};
     for (int column = 0; column < table->columnCount(); ++column) {
         SCOPED_TRACE(table->horizontalHeaderItem(column)->text().toStdString());
@@ -150,7 +152,7 @@ TEST_F(GraphWindow, ShowsEachAddressAndItsLossesInAColourOfItsOwn) {
     }
     EXPECT_EQ(Cell(table, 1, 5), "50.0 %");
     EXPECT_EQ(Cell(table, 1, 9), "0.000");
-    EXPECT_EQ(Cell(table, 1, 10), "20");
+    EXPECT_EQ(Cell(table, 1, 10), "20.000");
     EXPECT_EQ(table->item(1, 0)->data(Qt::DecorationRole).value<QColor>(), tracks[1].colour);
 }
 
@@ -159,8 +161,8 @@ TEST_F(GraphWindow, ShowsEachAddressAndItsLossesInAColourOfItsOwn) {
 TEST_F(GraphWindow, LinesBreakAtHolesAndTheLegendHidesAddresses) {
     using std::chrono::milliseconds;
     for (int ago : {9000, 8000, 7000, 6000, 2000, 1000})
-        store.Add(Result(milliseconds(ago), "127.0.0.1", 5));
-    store.Add(Result(milliseconds(500), "127.0.0.2", 9));
+        store.Add(Result(milliseconds(ago), "127.0.0.1", 5000));
+    store.Add(Result(milliseconds(500), "127.0.0.2", 9000));
     TGraphForm graph(store, nullptr);
     graph.show();
     ASSERT_EQ(graph.Plot->Tracks().size(), 2u);
@@ -171,7 +173,7 @@ TEST_F(GraphWindow, LinesBreakAtHolesAndTheLegendHidesAddresses) {
     ASSERT_EQ(graph.Plot->Tracks().size(), 1u);
     EXPECT_EQ(graph.Plot->Tracks()[0].colour, second);
     EXPECT_EQ(graph.RoundTripAxis->max(), 10) << "the scale follows what is shown";
-    store.Add(Result(milliseconds(0), "127.0.0.1", 5));
+    store.Add(Result(milliseconds(0), "127.0.0.1", 5000));
     graph.FrameTimerTimer();
     EXPECT_EQ(graph.Plot->Tracks().size(), 1u) << "a new result leaves a hidden address hidden";
     graph.Legend->item(0)->setCheckState(Qt::Checked);
@@ -218,7 +220,7 @@ TEST_F(GraphWindow, EscapeCloses) {
 // All the columns at the size the window opens with, and the table's rows grow with it.
 TEST_F(GraphWindow, TableShowsEveryColumnAndGrowsWithTheWindow) {
     for (int i = 1; i <= 40; ++i)
-        store.Add(Result(std::chrono::milliseconds(0), "127.0.0." + std::to_string(i), 123));
+        store.Add(Result(std::chrono::milliseconds(0), "127.0.0." + std::to_string(i), 1'234));
     TGraphForm graph(store, nullptr);
     graph.show();
     QTableWidget* table = graph.StatisticsTable;
@@ -395,7 +397,7 @@ TEST_F(GraphWindow, ExportToAReadOnlyFolderWarnsAndLosesNothing) {
 // and closing it leaves the run alone.
 TEST_F(GraphWindow, FileMenuGraphOpensTheWindowFedByEveryRun) {
     HostprobeWindow window(folder.Path());
-    window.icmp.Answer("127.0.0.9", EchoAnswer::Reply(12))
+    window.icmp.Answer("127.0.0.9", EchoAnswer::ReplyInUs(12'345))
         .Answer("127.0.0.9", EchoAnswer::Failure(11010))
         .Answer("127.0.0.10", EchoAnswer::Failure(11003));
     window.Show();
@@ -414,6 +416,10 @@ TEST_F(GraphWindow, FileMenuGraphOpensTheWindowFedByEveryRun) {
     EXPECT_EQ(window.form.GraphForm->parentWidget(), &window.form);
 
     window.Ping("127.0.0.9");
+    const auto lines = window.form.DisplayMemo->Lines();
+    EXPECT_NE(
+        std::find(lines.begin(), lines.end(), "  Received 56 bytes from 127.0.0.9 in 12 msecs"),
+        lines.end());
     window.Ping("127.0.0.9");
     window.form.GraphForm->close();
     window.Ping("127.0.0.10");
@@ -423,7 +429,8 @@ TEST_F(GraphWindow, FileMenuGraphOpensTheWindowFedByEveryRun) {
     EXPECT_EQ(series[0].Address(), "127.0.0.9");
     EXPECT_EQ(series[0].Total().sent, 2u);
     EXPECT_EQ(series[0].Total().lost, 1u);
-    EXPECT_EQ(series[0].Total().max, 12u);
+    // The result keeps the microseconds; the box's line, whole milliseconds.
+    EXPECT_EQ(series[0].Total().max, 12'345u);
     EXPECT_EQ(series[1].Address(), "127.0.0.10");
     ASSERT_EQ(series[1].Recent().size(), 1u);
     const pingtool::ResultLabel& label = window.form.Results.Label(series[1].Recent()[0].label);
@@ -447,7 +454,7 @@ TEST_F(GraphWindow, AClimbsRowsNameTheirAddressesUnderTheHostTyped) {
     QTableWidget* table = window.form.GraphForm->StatisticsTable;
     ASSERT_EQ(table->rowCount(), 3);
     const char* const addresses[] = {"127.0.0.9", "127.0.0.10", "127.0.0.11"};
-    const char* const last[] = {"3", "lost", "5"};
+    const char* const last[] = {"3.000", "lost", "5.000"};
     for (int row = 0; row < 3; ++row) {
         SCOPED_TRACE(row);
         EXPECT_EQ(Cell(table, row, 0), addresses[row]);

@@ -32,6 +32,7 @@ struct EchoResult {
     ICMP_ECHO_REPLY header;
     std::string echoed;
     std::chrono::milliseconds elapsed;
+    uint32_t roundTripUs;
 };
 
 // One echo through a fresh handle, the way a program uses the module.
@@ -46,6 +47,7 @@ EchoResult EchoOnce(const std::string& target, uint8_t ttl = 64, uint32_t timeou
                                   static_cast<uint16_t>(payload.size()), &options, reply.data(),
                                   static_cast<uint32_t>(reply.size()), timeoutMs);
     result.lastError = GetLastError();
+    result.roundTripUs = IcmpRoundTripUs(handle);
     result.elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - start);
     std::memcpy(&result.header, reply.data(), sizeof(ICMP_ECHO_REPLY));
@@ -63,6 +65,9 @@ void ExpectReplyFrom(const EchoResult& result, const std::string& target) {
     EXPECT_EQ(result.header.Data, 0u);
     EXPECT_EQ(result.echoed, payload);
     EXPECT_GT(result.header.Options.Ttl, 0);
+    // On loopback, a fraction of a millisecond that the header's whole ones lose.
+    EXPECT_GT(result.roundTripUs, 0u);
+    EXPECT_EQ(result.header.RoundTripTime, result.roundTripUs / 1000);
 }
 
 // Echoes on the machine's own loopback, where this process may open an ICMP socket.
