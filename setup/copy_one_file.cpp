@@ -9,6 +9,7 @@
 #include "platform/fs/exec_permission.h"
 #include "platform/fs/files.h"
 #include "platform/fs/path_lookup.h"
+#include "setup/program_folder.h"
 
 #include <algorithm>
 #include <span>
@@ -212,8 +213,10 @@ bool FileCopier::OpenSource(fs::BinaryFile& file, const std::string& source, Sou
             opened.cleared = opened.attributes;
         return true;
     }
-    auto answer = plat::MessageDlg(ErrorText(code, "Could Not Open File", source),
-                                   plat::MsgDlgType::Warning, plat::MsgDlgButtons::AbortIgnore);
+    // A source on the drive that stands for the installer's folder is shown with that folder.
+    auto answer =
+        plat::MessageDlg(ErrorText(code, "Could Not Open File", ShownWithFolderNote(source)),
+                         plat::MsgDlgType::Warning, plat::MsgDlgButtons::AbortIgnore);
     if (answer == plat::ModalResult::Abort)
         state_.CopyAborted = true;
     return false;

@@ -15,4 +15,9 @@ namespace setup {
 // letter is taken.
 std::optional<std::string> ProgramFolderForSetup(const std::string& hostFolder);
 
+// `winPath` as a message shows it: where it lies on the drive that stands for the installer's
+// folder, followed by a note that names that folder, since the letter alone tells the user
+// nothing ("Y:\tool.exe (Y: is the folder /home/u/Tool: v2 (beta?)/)"); as it is elsewhere.
+std::string ShownWithFolderNote(const std::string& winPath);
+
 } // namespace setup

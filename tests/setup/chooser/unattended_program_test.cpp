@@ -109,10 +109,23 @@ TEST_F(UnattendedProgramTest, AFolderWithoutAFaithfulWindowsNameInstallsItsOwnLi
         EXPECT_EQ(ContentOf(meant / "other.txt"), "another package");
     }
 
+    // A message that names a file there names the folder too.
+    const stdfs::path folder = root / "Tool: v2 (beta?)";
+    testing_support::WriteFile(folder / "Setup.lst",
+                               "Tool\r\nVersion 1\r\n1000\r\n1\r\ngone.txt,Gone.txt,0,0\r\n");
+    const ProcessResult missing = RunProcess(folder / "setup", {QStringLiteral("--unattended")},
+                                             HeadlessEnvironment(cDrive, package, root / "data"));
+    EXPECT_EQ(missing.exitCode, 1);
+    ASSERT_FALSE(LinesOf(missing.errors).empty());
+    EXPECT_EQ(LinesOf(missing.errors)[0],
+              "setup: Error (2) Could Not Open File: Y:\\gone.txt (Y: is "
+              "the folder " +
+                  folder.string() + "/)");
+
     // Every letter taken: no drive can stand for the folder.
-    const stdfs::path folder = root / "Tool: v3";
-    stdfs::create_directories(folder);
-    stdfs::copy_file(SETUP_PROGRAM, folder / "setup");
+    const stdfs::path crowded = root / "Tool: v3";
+    stdfs::create_directories(crowded);
+    stdfs::copy_file(SETUP_PROGRAM, crowded / "setup");
     std::string everyLetter = "C=" + cDrive.string() + ";P=" + package.string() + ";Z=/";
     for (char letter = 'D'; letter <= 'Y'; ++letter)
         if (letter != 'P')
@@ -121,11 +134,11 @@ TEST_F(UnattendedProgramTest, AFolderWithoutAFaithfulWindowsNameInstallsItsOwnLi
     environment.insert(QStringLiteral("OLVANE_DRIVES"), QString::fromStdString(everyLetter));
 
     const ProcessResult refused =
-        RunProcess(folder / "setup", {QStringLiteral("--unattended")}, environment);
+        RunProcess(crowded / "setup", {QStringLiteral("--unattended")}, environment);
 
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_EQ(refused.errors, "setup: Error Reading Setup.Lst File, Setup Aborted The folder " +
-                                  folder.string() +
+                                  crowded.string() +
                                   "/ has no Windows name: it lies outside every drive, or a "
                                   "name in it holds a backslash or a character Windows "
                                   "refuses, and no drive letter is free to stand for it.\n");
