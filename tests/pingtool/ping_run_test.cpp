@@ -332,25 +332,30 @@ TEST_F(PingRunTest, CancelEndsTheRunWhereverItWaits) {
     }
 }
 
-// Rounds start an interval apart at the least, however fast each echo returns; a new
-// interval is taken up from the next round.
+// Each round starts an interval after the one before was due, however fast each echo
+// returns: round k no earlier than the first plus the intervals between. A new interval
+// is taken up from the next round. A round's start is seen at its counter line, shown a
+// moment after the run marks it; the millisecond allowed covers that moment.
 TEST_F(PingRunTest, RoundsStartAnIntervalApart) {
     using Clock = std::chrono::steady_clock;
+    using std::chrono::milliseconds;
     std::vector<Clock::time_point> starts;
-    icmp.OnEcho = [&](const auto&) {
-        starts.push_back(Clock::now());
-        if (starts.size() == 3)
-            run.SetInterval(std::chrono::milliseconds(60));
+    shown.onEvent = [&](const std::string& event) {
+        if (!event.empty() && std::isdigit(static_cast<unsigned char>(event[0])))
+            starts.push_back(Clock::now());
     };
-    run.SetInterval(std::chrono::milliseconds(30));
+    icmp.OnEcho = [&](const auto&) {
+        if (icmp.Requests().size() == 3)
+            run.SetInterval(milliseconds(60));
+    };
+    run.SetInterval(milliseconds(30));
     state.RepeatCount = 5;
     run.Run("192.0.2.1");
     ASSERT_EQ(starts.size(), 5u);
-    const std::chrono::milliseconds least[] = {
-        std::chrono::milliseconds(30), std::chrono::milliseconds(30), std::chrono::milliseconds(60),
-        std::chrono::milliseconds(60)};
+    const milliseconds since[] = {milliseconds(0), milliseconds(30), milliseconds(60),
+                                  milliseconds(120), milliseconds(180)};
     for (size_t i = 1; i < starts.size(); ++i)
-        EXPECT_GE(starts[i] - starts[i - 1], least[i - 1]) << "before round " << i + 1;
+        EXPECT_GE(starts[i] - starts[0], since[i] - milliseconds(1)) << "round " << i + 1;
 }
 
 TEST_F(PingRunTest, CancelWhileIdleChangesNothing) {
