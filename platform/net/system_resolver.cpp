@@ -1,6 +1,8 @@
 #include "platform/net/resolver.h"
 #include "platform/net/threaded_resolver.h"
 
+#include <array>
+#include <cstring>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -24,9 +26,22 @@ uint16_t LookupErrorOf(int gaiError) {
     }
 }
 
+// The first IPv4 address among those found, else the first IPv6 one.
+IpAddress PreferredAddress(const addrinfo* found) {
+    for (const addrinfo* one = found; one; one = one->ai_next) {
+        if (one->ai_family == AF_INET)
+            return IpAddress::V4(
+                reinterpret_cast<const sockaddr_in*>(one->ai_addr)->sin_addr.s_addr);
+    }
+    const auto* v6 = reinterpret_cast<const sockaddr_in6*>(found->ai_addr);
+    std::array<uint8_t, 16> bytes;
+    std::memcpy(bytes.data(), &v6->sin6_addr, bytes.size());
+    return IpAddress::V6(bytes, v6->sin6_scope_id);
+}
+
 HostLookupResult ResolveWithGetaddrinfo(const std::string& name) {
     addrinfo hints{};
-    hints.ai_family = AF_INET;
+    hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_RAW;
     hints.ai_flags = AI_CANONNAME;
     addrinfo* found = nullptr;
@@ -35,7 +50,8 @@ HostLookupResult ResolveWithGetaddrinfo(const std::string& name) {
         return {LookupErrorOf(error), {}};
     HostLookupResult result{0, {}};
     result.entry.officialName = found->ai_canonname ? found->ai_canonname : name;
-    result.entry.address = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr.s_addr;
+    // getaddrinfo gives only the two families asked for, and something when it succeeds.
+    result.entry.address = PreferredAddress(found);
     ::freeaddrinfo(found);
     return result;
 }
