@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <cstring>
 #include <net/if.h>
+#include <netdb.h>
 
 namespace plat::net {
 
@@ -24,6 +25,18 @@ uint32_t IpAddress::V4Address() const {
     uint32_t networkOrder;
     std::memcpy(&networkOrder, bytes.data(), sizeof(networkOrder));
     return networkOrder;
+}
+
+IpAddress PreferredAddress(const addrinfo* found) {
+    for (const addrinfo* one = found; one; one = one->ai_next) {
+        if (one->ai_family == AF_INET)
+            return IpAddress::V4(
+                reinterpret_cast<const sockaddr_in*>(one->ai_addr)->sin_addr.s_addr);
+    }
+    const auto* v6 = reinterpret_cast<const sockaddr_in6*>(found->ai_addr);
+    std::array<uint8_t, 16> bytes;
+    std::memcpy(bytes.data(), &v6->sin6_addr, bytes.size());
+    return IpAddress::V6(bytes, v6->sin6_scope_id);
 }
 
 // A zone names an interface ("eth0") or gives its number ("2").

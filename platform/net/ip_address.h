@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+struct addrinfo;
+
 namespace plat::net {
 
 // An IPv4 or an IPv6 address, in network order.
@@ -26,6 +28,11 @@ struct IpAddress {
 
     bool operator==(const IpAddress&) const = default;
 };
+
+// The address to use of those getaddrinfo found (`found` holds at least one, each IPv4 or
+// IPv6): the first IPv4 one, else the first IPv6 one, so that a name keeps IPv4 where it
+// has it.
+IpAddress PreferredAddress(const addrinfo* found);
 
 // The IPv6 address `text` writes ("::1", "fd00::5", "fe80::1%eth0"); nothing for any other
 // text, an IPv4 address among them.

@@ -1,8 +1,6 @@
 #include "platform/net/resolver.h"
 #include "platform/net/threaded_resolver.h"
 
-#include <array>
-#include <cstring>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -24,19 +22,6 @@ uint16_t LookupErrorOf(int gaiError) {
     default:
         return WSANO_RECOVERY;
     }
-}
-
-// The first IPv4 address among those found, else the first IPv6 one.
-IpAddress PreferredAddress(const addrinfo* found) {
-    for (const addrinfo* one = found; one; one = one->ai_next) {
-        if (one->ai_family == AF_INET)
-            return IpAddress::V4(
-                reinterpret_cast<const sockaddr_in*>(one->ai_addr)->sin_addr.s_addr);
-    }
-    const auto* v6 = reinterpret_cast<const sockaddr_in6*>(found->ai_addr);
-    std::array<uint8_t, 16> bytes;
-    std::memcpy(bytes.data(), &v6->sin6_addr, bytes.size());
-    return IpAddress::V6(bytes, v6->sin6_scope_id);
 }
 
 HostLookupResult ResolveWithGetaddrinfo(const std::string& name) {

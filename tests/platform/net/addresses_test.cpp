@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <netdb.h>
+#include <netinet/in.h>
 #include <optional>
 #include <string>
 
@@ -130,6 +132,31 @@ TEST(Ipv6Address, ReadAndWritten) {
         }
     }
     EXPECT_EQ(AddressText(IpAddress::V4(inet_addr("192.0.2.7"))), "192.0.2.7");
+}
+
+// Of what a lookup found, in whatever order the system sorted it, a name keeps its IPv4
+// address where it has one.
+TEST(Ipv6Address, ANameKeepsIpv4WhereItHasIt) {
+    sockaddr_in v4{};
+    v4.sin_family = AF_INET;
+    v4.sin_addr.s_addr = inet_addr("192.0.2.7");
+    sockaddr_in6 v6{};
+    v6.sin6_family = AF_INET6;
+    const auto fd00 = ParseIpv6Address("fd00::7");
+    ASSERT_TRUE(fd00);
+    std::memcpy(&v6.sin6_addr, fd00->bytes.data(), sizeof(v6.sin6_addr));
+    auto entry = [](auto& address, int family) {
+        addrinfo one{};
+        one.ai_family = family;
+        one.ai_addr = reinterpret_cast<sockaddr*>(&address);
+        one.ai_addrlen = sizeof(address);
+        return one;
+    };
+    addrinfo ipv6First = entry(v6, AF_INET6), thenIpv4 = entry(v4, AF_INET);
+    ipv6First.ai_next = &thenIpv4;
+    EXPECT_EQ(AddressText(PreferredAddress(&ipv6First)), "192.0.2.7");
+    addrinfo ipv6Only = entry(v6, AF_INET6);
+    EXPECT_EQ(AddressText(PreferredAddress(&ipv6Only)), "fd00::7");
 }
 
 TEST(IpStatus, FromSendError) {
