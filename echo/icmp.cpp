@@ -1,6 +1,7 @@
 #include "echo/icmp.h"
 
 #include "platform/net/icmp_api.h"
+#include "platform/net/ip_address.h"
 #include "platform/net/last_error.h"
 #include "platform/net/modules.h"
 #include "platform/net/winsock.h"
@@ -93,13 +94,17 @@ struct TICMP::Impl {
     net::IcmpCloseHandleProc IcmpCloseHandle = nullptr;
     net::IcmpSendEchoProc IcmpSendEcho = nullptr;
     net::IcmpRoundTripUsProc IcmpRoundTripUs = nullptr;
+    net::Icmp6CreateFileProc Icmp6CreateFile = nullptr;
+    net::Icmp6SendEcho2Proc Icmp6SendEcho2 = nullptr;
     net::HANDLE IcmpHandle = net::INVALID_HANDLE_VALUE;
+    // Opened for the first IPv6 echo: a machine without IPv6 still pings IPv4.
+    net::HANDLE Icmp6Handle = net::INVALID_HANDLE_VALUE;
     ICMP_ECHO_REPLY Reply{};
     uint32_t RoundTripUs = 0;
     std::string Address;
     std::string ResolvedName;
     std::string ResolvedAddress;
-    uint32_t TargetAddress = 0;
+    net::IpAddress Target = net::IpAddress::V4(0);
     int32_t Size = 56;
     int32_t Timeout = 4000;
     int32_t TTL = 64;
@@ -110,6 +115,12 @@ struct TICMP::Impl {
 
     void Acquire();
     void Release();
+    bool TargetIsBad() const { return !Target.IsV6() && Target.V4Address() == net::INADDR_NONE; }
+    // The handle of the target's family, and a fresh one of that family.
+    net::HANDLE& TargetHandle() { return Target.IsV6() ? Icmp6Handle : IcmpHandle; }
+    net::HANDLE OpenTargetHandle() const {
+        return Target.IsV6() ? Icmp6CreateFile() : IcmpCreateFile();
+    }
     // One echo call with its last error, on this thread or on one of its own.
     struct CallResult {
         uint32_t replies = 0;
@@ -118,6 +129,8 @@ struct TICMP::Impl {
         bool givenUp = false;
     };
     CallResult Call(const std::string& request, std::vector<uint8_t>& replyBuffer) const;
+    uint32_t Echo6(const net::IP_OPTION_INFORMATION& options, const std::string& request,
+                   std::vector<uint8_t>& replyBuffer) const;
     CallResult CallServed(const std::string& request, std::vector<uint8_t>& replyBuffer);
 };
 
@@ -129,12 +142,35 @@ TICMP::Impl::CallResult TICMP::Impl::Call(const std::string& request,
     // that many bytes.
     CallResult result;
     result.replies =
-        IcmpSendEcho(IcmpHandle, TargetAddress, request.data(),
-                     static_cast<uint16_t>(request.size()), &options, replyBuffer.data(),
-                     static_cast<uint32_t>(replyBuffer.size()), static_cast<uint32_t>(Timeout));
+        Target.IsV6() ? Echo6(options, request, replyBuffer)
+                      : IcmpSendEcho(IcmpHandle, Target.V4Address(), request.data(),
+                                     static_cast<uint16_t>(request.size()), &options,
+                                     replyBuffer.data(), static_cast<uint32_t>(replyBuffer.size()),
+                                     static_cast<uint32_t>(Timeout));
     result.lastError = net::GetLastError();
-    result.roundTripUs = IcmpRoundTripUs(IcmpHandle);
+    result.roundTripUs = IcmpRoundTripUs(Target.IsV6() ? Icmp6Handle : IcmpHandle);
     return result;
+}
+
+// An IPv6 echo, its reply put into `replyBuffer` as an IPv4 one would be (no address: the
+// target's text says who it was), so that the rest of the client reads both alike.
+uint32_t TICMP::Impl::Echo6(const net::IP_OPTION_INFORMATION& options, const std::string& request,
+                            std::vector<uint8_t>& replyBuffer) const {
+    std::vector<uint8_t> reply6(request.size() + sizeof(net::ICMPV6_ECHO_REPLY));
+    const uint32_t replies = Icmp6SendEcho2(
+        Icmp6Handle, &Target, request.data(), static_cast<uint16_t>(request.size()), &options,
+        reply6.data(), static_cast<uint32_t>(reply6.size()), static_cast<uint32_t>(Timeout));
+    net::ICMPV6_ECHO_REPLY header6;
+    std::memcpy(&header6, reply6.data(), sizeof(header6));
+    ICMP_ECHO_REPLY header{};
+    header.Status = header6.Status;
+    header.RoundTripTime = header6.RoundTripTime;
+    header.DataSize = header6.DataSize;
+    header.Options.Ttl = header6.HopLimit;
+    header.Options.Tos = header6.TrafficClass;
+    std::memcpy(replyBuffer.data(), &header, sizeof(header));
+    std::copy(reply6.begin() + sizeof(header6), reply6.end(), replyBuffer.begin() + sizeof(header));
+    return replies;
 }
 
 // The echo runs on a thread of its own while the waiter serves this one. An echo given up
@@ -151,13 +187,13 @@ TICMP::Impl::CallResult TICMP::Impl::CallServed(const std::string& request,
     });
     const bool ended = Waiter->AwaitEcho();
     if (!ended) {
-        IcmpCloseHandle(IcmpHandle);
+        IcmpCloseHandle(TargetHandle());
         Waiter->FinishEcho();
     }
     Thread->Join();
     if (ended)
         return result;
-    IcmpHandle = IcmpCreateFile();
+    TargetHandle() = OpenTargetHandle();
     return {.replies = 0, .lastError = net::ERROR_OPERATION_ABORTED, .givenUp = true};
 }
 
@@ -175,7 +211,12 @@ void TICMP::Impl::Acquire() {
         reinterpret_cast<net::IcmpSendEchoProc>(net::GetProcAddress(IcmpLibrary, "IcmpSendEcho"));
     IcmpRoundTripUs = reinterpret_cast<net::IcmpRoundTripUsProc>(
         net::GetProcAddress(IcmpLibrary, "IcmpRoundTripUs"));
-    if (!IcmpCreateFile || !IcmpCloseHandle || !IcmpSendEcho || !IcmpRoundTripUs)
+    Icmp6CreateFile = reinterpret_cast<net::Icmp6CreateFileProc>(
+        net::GetProcAddress(IcmpLibrary, "Icmp6CreateFile"));
+    Icmp6SendEcho2 = reinterpret_cast<net::Icmp6SendEcho2Proc>(
+        net::GetProcAddress(IcmpLibrary, "Icmp6SendEcho2"));
+    if (!IcmpCreateFile || !IcmpCloseHandle || !IcmpSendEcho || !IcmpRoundTripUs ||
+        !Icmp6CreateFile || !Icmp6SendEcho2)
         throw TICMPException("Error loading dll functions");
     IcmpHandle = IcmpCreateFile();
     if (IcmpHandle == net::INVALID_HANDLE_VALUE)
@@ -185,6 +226,8 @@ void TICMP::Impl::Acquire() {
 void TICMP::Impl::Release() {
     if (IcmpHandle != net::INVALID_HANDLE_VALUE)
         IcmpCloseHandle(IcmpHandle);
+    if (Icmp6Handle != net::INVALID_HANDLE_VALUE)
+        IcmpCloseHandle(Icmp6Handle);
     if (IcmpLibrary)
         net::FreeLibrary(IcmpLibrary);
     net::WSACleanup();
@@ -257,8 +300,10 @@ const std::string& TICMP::ResolvedAddress() const {
 
 void TICMP::ResolveTarget() {
     Impl& self = *impl_;
-    self.TargetAddress = net::inet_addr(self.Address);
-    if (self.TargetAddress != net::INADDR_NONE) {
+    self.Target = net::IpAddress::V4(net::inet_addr(self.Address));
+    const auto literal6 = net::ParseIpv6Address(self.Address);
+    if (!self.TargetIsBad() || literal6) {
+        self.Target = literal6.value_or(self.Target);
         self.ResolvedName = self.Address;
     } else {
         const auto entry = net::gethostbyname(self.Address);
@@ -268,10 +313,10 @@ void TICMP::ResolveTarget() {
                 OnDisplay(this, "Unable to resolve " + self.Address);
             return;
         }
-        self.TargetAddress = entry->address;
+        self.Target = entry->address;
         self.ResolvedName = entry->officialName;
     }
-    self.ResolvedAddress = net::inet_ntoa(self.TargetAddress);
+    self.ResolvedAddress = net::AddressText(self.Target);
     self.AddressResolved = true;
 }
 
@@ -280,11 +325,16 @@ int32_t TICMP::SendPing() {
     self.LastError = 0;
     if (!self.AddressResolved)
         ResolveTarget();
-    if (self.TargetAddress == net::INADDR_NONE) {
+    if (self.TargetIsBad()) {
         self.LastError = BadDestination;
         if (OnDisplay)
             OnDisplay(this, "Invalid host address");
         return 0;
+    }
+    if (self.TargetHandle() == net::INVALID_HANDLE_VALUE) {
+        self.TargetHandle() = self.OpenTargetHandle();
+        if (self.TargetHandle() == net::INVALID_HANDLE_VALUE)
+            throw TICMPException("Unable to get ping handle");
     }
     const std::string request = EchoRequestData(self.Size);
     std::vector<uint8_t> replyBuffer(request.size() + sizeof(ICMP_ECHO_REPLY));

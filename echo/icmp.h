@@ -22,8 +22,11 @@ public:
     virtual void EchoEnded() = 0;
 };
 
-// Sends one ICMP echo request to one IPv4 host at a time and waits for the answer,
-// through the ICMP module looked up by name. Reports through three events.
+// Sends one ICMP echo request to one host at a time (IPv4, or IPv6 over ICMPv6) and waits
+// for the answer, through the ICMP module looked up by name. Reports through three events.
+// Reply() reads alike for both families; an IPv6 reply's Address is 0 (ResolvedAddress
+// names the host). The IPv6 handle opens for the first IPv6 echo, which raises
+// TICMPException("Unable to get ping handle") when it cannot.
 class TICMP : public plat::TObject {
 public:
     // Raises TICMPException with one of the four construction messages.

@@ -97,8 +97,9 @@ void TPing::LookupHost(const std::string& HostName) {
     }
     self.LookupResult.clear();
     const uint32_t address = net::inet_addr(HostName);
-    if (address != net::INADDR_NONE) {
-        self.LookupResult = net::inet_ntoa(address);
+    const auto address6 = net::ParseIpv6Address(HostName);
+    if (address != net::INADDR_NONE || address6) {
+        self.LookupResult = net::AddressText(address6.value_or(net::IpAddress::V4(address)));
         if (OnDnsLookupDone)
             OnDnsLookupDone(this, 0);
         return;
@@ -119,7 +120,7 @@ void TPing::LookupDone(net::TaskHandle task, const net::HostLookupResult& result
         return;
     self.LookupHandle = 0;
     if (result.error == 0)
-        self.LookupResult = net::inet_ntoa(result.entry.address);
+        self.LookupResult = net::AddressText(result.entry.address);
     if (OnDnsLookupDone)
         OnDnsLookupDone(this, result.error);
 }

@@ -27,9 +27,10 @@ public:
     explicit TPing(QObject* owner = nullptr);
     ~TPing() override;
 
-    // Starts a lookup that ends in OnDnsLookupDone: inside this call for a dotted
-    // address, later from the event loop for a name. Replaces a pending lookup without
-    // reporting it. A name beyond ASCII is looked up by its ASCII form. Raises
+    // Starts a lookup that ends in OnDnsLookupDone: inside this call for a dotted or an
+    // IPv6 address, later from the event loop for a name. LookupResult is then the address
+    // as text: dotted for IPv4, where the name has one; IPv6 text otherwise. Replaces a pending
+    // lookup without reporting it. A name beyond ASCII is looked up by its ASCII form. Raises
     // plat::Exception when the lookup cannot start.
     virtual void LookupHost(const std::string& HostName);
     // Abandons a pending lookup and reports OnDnsLookupDone(LookupCancelled); does nothing

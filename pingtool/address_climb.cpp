@@ -1,10 +1,13 @@
 #include "pingtool/address_climb.h"
 
 #include "platform/base/text.h"
+#include "platform/net/ip_address.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 namespace pingtool {
 namespace {
@@ -38,13 +41,29 @@ int64_t ReadPart(std::string_view part) {
     return negative ? -value : value;
 }
 
+// The IPv6 address the host box's text writes, blanks around it allowed.
+std::optional<plat::net::IpAddress> Ipv6AddressIn(std::string_view text) {
+    return plat::net::ParseIpv6Address(plat::Trim(text));
+}
+
+// The address after `address`: its last group stepped, carrying into the groups before it.
+std::string NextIpv6Address(plat::net::IpAddress address) {
+    for (size_t i = address.bytes.size(); i-- > 0;) {
+        if (++address.bytes[i] != 0)
+            break;
+    }
+    return plat::net::AddressText(address);
+}
+
 } // namespace
 
 bool HasLetters(std::string_view text) {
-    return std::any_of(text.begin(), text.end(), plat::IsAsciiLetter);
+    return std::any_of(text.begin(), text.end(), plat::IsAsciiLetter) && !Ipv6AddressIn(text);
 }
 
 std::string NextAddress(std::string_view address) {
+    if (const auto address6 = Ipv6AddressIn(address))
+        return NextIpv6Address(*address6);
     std::string_view rest = address;
     std::array<int64_t, 4> parts{};
     for (size_t i = 0; i < 3; ++i)

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-// The asynchronous IPv4 name lookup. A lookup resolves off the calling thread and its
+// The asynchronous name lookup (IPv4, else IPv6). A lookup resolves off the calling thread and its
 // result comes back as an event to the requesting object, through the Qt event loop of
 // that object's thread, tagged with the lookup's task handle.
 namespace plat::net {

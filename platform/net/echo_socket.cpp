@@ -12,6 +12,7 @@
 #include <linux/errqueue.h>
 #include <linux/filter.h>
 #include <linux/icmp.h>
+#include <netinet/icmp6.h>
 #include <netinet/in.h>
 #include <optional>
 #include <poll.h>
@@ -27,8 +28,11 @@ using Clock = std::chrono::steady_clock;
 // Largest IP packet, enough for any reply or error we may read.
 constexpr size_t MAX_PACKET = 65536;
 
-int OpenSocket(int type) {
-    return ::socket(AF_INET, type | SOCK_CLOEXEC, IPPROTO_ICMP);
+using Family = IpAddress::Family;
+
+int OpenSocket(Family family, int type) {
+    return family == Family::V6 ? ::socket(AF_INET6, type | SOCK_CLOEXEC, IPPROTO_ICMPV6)
+                                : ::socket(AF_INET, type | SOCK_CLOEXEC, IPPROTO_ICMP);
 }
 
 bool SetIntOption(int fd, int level, int name, int value) {
@@ -93,6 +97,25 @@ bool PrepareDatagramSocket(int fd) {
     return SetIntOption(fd, SOL_IP, IP_RECVERR, 1) && SetIntOption(fd, SOL_IP, IP_RECVTTL, 1);
 }
 
+// The same for ICMPv6, where the hop limit stands for the time-to-live.
+bool PrepareDatagram6Socket(int fd) {
+    return SetIntOption(fd, SOL_IPV6, IPV6_RECVERR, 1) &&
+           SetIntOption(fd, SOL_IPV6, IPV6_RECVHOPLIMIT, 1);
+}
+
+// A raw ICMPv6 socket hands over the message without the IPv6 header, so the hop limit
+// comes as a message of its own; it lets through only replies and the errors that may be
+// about a request. Other programs' replies pass, and are told apart by their identifier.
+bool PrepareRaw6Socket(int fd) {
+    icmp6_filter filter;
+    ICMP6_FILTER_SETBLOCKALL(&filter);
+    for (const int type : {ICMP6_ECHO_REPLY, ICMP6_DST_UNREACH, ICMP6_PACKET_TOO_BIG,
+                           ICMP6_TIME_EXCEEDED, ICMP6_PARAM_PROB})
+        ICMP6_FILTER_SETPASS(type, &filter);
+    return ::setsockopt(fd, IPPROTO_ICMPV6, ICMP6_FILTER, &filter, sizeof(filter)) == 0 &&
+           SetIntOption(fd, SOL_IPV6, IPV6_RECVHOPLIMIT, 1);
+}
+
 uint16_t NextRawIdentifier() {
     static std::atomic<uint16_t> counter{0};
     return static_cast<uint16_t>(::getpid() * 31 + counter++);
@@ -112,19 +135,27 @@ int PollTimeout(Clock::time_point deadline) {
     return ms > INT32_MAX ? INT32_MAX : static_cast<int>(ms);
 }
 
-EchoOutcome Failure(uint32_t status, uint32_t from) {
+EchoOutcome Failure(uint32_t status, const IpAddress& from) {
     return {status, from, 0, 0, 0, {}};
 }
 
-EchoOutcome OutcomeOf(const ParsedPacket& parsed) {
+EchoOutcome OutcomeOf(const ParsedPacket& parsed, const IpAddress& from) {
     return {
-        parsed.status, parsed.from, 0,
-        parsed.ttl,    parsed.tos,  std::vector<uint8_t>(parsed.data.begin(), parsed.data.end())};
+        parsed.status, from,       0,
+        parsed.ttl,    parsed.tos, std::vector<uint8_t>(parsed.data.begin(), parsed.data.end())};
 }
 
+IpAddress AddressOf(const sockaddr_in6& address) {
+    std::array<uint8_t, 16> bytes;
+    std::memcpy(bytes.data(), &address.sin6_addr, bytes.size());
+    return IpAddress::V6(bytes, address.sin6_scope_id);
+}
+
+// The time-to-live (IPv4) or hop limit (IPv6) the kernel handed over with a packet.
 uint8_t ReceivedTtl(msghdr& message) {
     for (cmsghdr* c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c)) {
-        if (c->cmsg_level == SOL_IP && c->cmsg_type == IP_TTL) {
+        if ((c->cmsg_level == SOL_IP && c->cmsg_type == IP_TTL) ||
+            (c->cmsg_level == SOL_IPV6 && c->cmsg_type == IPV6_HOPLIMIT)) {
             int ttl;
             std::memcpy(&ttl, CMSG_DATA(c), sizeof(ttl));
             return static_cast<uint8_t>(ttl);
@@ -135,7 +166,8 @@ uint8_t ReceivedTtl(msghdr& message) {
 
 const sock_extended_err* ExtendedError(msghdr& message) {
     for (cmsghdr* c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c)) {
-        if (c->cmsg_level == SOL_IP && c->cmsg_type == IP_RECVERR)
+        if ((c->cmsg_level == SOL_IP && c->cmsg_type == IP_RECVERR) ||
+            (c->cmsg_level == SOL_IPV6 && c->cmsg_type == IPV6_RECVERR))
             return reinterpret_cast<const sock_extended_err*>(CMSG_DATA(c));
     }
     return nullptr;
@@ -146,6 +178,8 @@ std::optional<uint32_t> StatusOfExtendedError(const sock_extended_err& error) {
     switch (error.ee_origin) {
     case SO_EE_ORIGIN_ICMP:
         return IpStatusFromIcmpError(error.ee_type, error.ee_code);
+    case SO_EE_ORIGIN_ICMP6:
+        return IpStatusFromIcmp6Error(error.ee_type, error.ee_code);
     case SO_EE_ORIGIN_LOCAL:
         return IpStatusFromSendError(static_cast<int>(error.ee_errno));
     default: // timestamping and other reports say nothing about reachability
@@ -153,26 +187,37 @@ std::optional<uint32_t> StatusOfExtendedError(const sock_extended_err& error) {
     }
 }
 
+// Who sent an error: the offender the kernel names, else the destination.
+IpAddress OffenderOf(const sock_extended_err* error, const IpAddress& destination) {
+    sockaddr_storage offender;
+    std::memcpy(&offender, SO_EE_OFFENDER(error), sizeof(sockaddr_in6));
+    if (offender.ss_family == AF_INET)
+        return IpAddress::V4(reinterpret_cast<const sockaddr_in&>(offender).sin_addr.s_addr);
+    if (offender.ss_family == AF_INET6)
+        return AddressOf(reinterpret_cast<const sockaddr_in6&>(offender));
+    return destination;
+}
+
 } // namespace
 
-std::unique_ptr<EchoSocket> EchoSocket::Open() {
+std::unique_ptr<EchoSocket> EchoSocket::Open(Family family) {
     const int cancelFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (cancelFd < 0) {
         SetLastError(errno);
         return nullptr;
     }
-    std::unique_ptr<EchoSocket> socket = OpenIcmp(cancelFd);
+    std::unique_ptr<EchoSocket> socket = OpenIcmp(cancelFd, family);
     if (!socket)
         ::close(cancelFd);
     return socket;
 }
 
-std::unique_ptr<EchoSocket> EchoSocket::OpenIcmp(int cancelFd) {
-    int fd = OpenSocket(SOCK_DGRAM);
+std::unique_ptr<EchoSocket> EchoSocket::OpenIcmp(int cancelFd, Family family) {
+    int fd = OpenSocket(family, SOCK_DGRAM);
     if (fd >= 0) {
-        if (PrepareDatagramSocket(fd))
+        if (family == Family::V6 ? PrepareDatagram6Socket(fd) : PrepareDatagramSocket(fd))
             return std::unique_ptr<EchoSocket>(
-                new EchoSocket(fd, cancelFd, EchoSocketKind::Datagram, 0));
+                new EchoSocket(fd, cancelFd, family, EchoSocketKind::Datagram, 0));
         SetLastError(errno);
         ::close(fd);
         return nullptr;
@@ -183,20 +228,26 @@ std::unique_ptr<EchoSocket> EchoSocket::OpenIcmp(int cancelFd) {
         SetLastError(errno);
         return nullptr;
     }
-    fd = OpenSocket(SOCK_RAW);
+    fd = OpenSocket(family, SOCK_RAW);
     const uint16_t identifier = NextRawIdentifier();
-    if (fd < 0 || !FilterRawSocketByType(fd) || !FilterRawSocketByIdentifier(fd, identifier)) {
+    const bool prepared =
+        fd >= 0 && (family == Family::V6
+                        ? PrepareRaw6Socket(fd)
+                        : FilterRawSocketByType(fd) && FilterRawSocketByIdentifier(fd, identifier));
+    if (!prepared) {
         SetLastError(errno);
         if (fd >= 0)
             ::close(fd);
         return nullptr;
     }
     return std::unique_ptr<EchoSocket>(
-        new EchoSocket(fd, cancelFd, EchoSocketKind::Raw, identifier));
+        new EchoSocket(fd, cancelFd, family, EchoSocketKind::Raw, identifier));
 }
 
-EchoSocket::EchoSocket(int fd, int cancelFd, EchoSocketKind kind, uint16_t identifier)
-    : fd_(fd), cancelFd_(cancelFd), kind_(kind), identifier_(identifier), buffer_(MAX_PACKET) {}
+EchoSocket::EchoSocket(int fd, int cancelFd, Family family, EchoSocketKind kind,
+                       uint16_t identifier)
+    : fd_(fd), family_(family), cancelFd_(cancelFd), kind_(kind), identifier_(identifier),
+      buffer_(MAX_PACKET) {}
 
 EchoSocket::~EchoSocket() {
     ::close(fd_);
@@ -210,34 +261,53 @@ void EchoSocket::Cancel() {
 }
 
 bool EchoSocket::Configure(uint8_t ttl, uint8_t tos) {
+    const bool v6 = family_ == Family::V6;
     if (ttl != ttl_) {
-        if (!SetIntOption(fd_, SOL_IP, IP_TTL, ttl))
+        if (!(v6 ? SetIntOption(fd_, SOL_IPV6, IPV6_UNICAST_HOPS, ttl)
+                 : SetIntOption(fd_, SOL_IP, IP_TTL, ttl)))
             return false;
         ttl_ = ttl;
     }
     if (tos != tos_) {
-        if (!SetIntOption(fd_, SOL_IP, IP_TOS, tos))
+        if (!(v6 ? SetIntOption(fd_, SOL_IPV6, IPV6_TCLASS, tos)
+                 : SetIntOption(fd_, SOL_IP, IP_TOS, tos)))
             return false;
         tos_ = tos;
     }
     return true;
 }
 
-EchoOutcome EchoSocket::Echo(uint32_t destination, std::span<const uint8_t> data, uint8_t ttl,
-                             uint8_t tos, std::chrono::milliseconds timeout) {
+EchoOutcome EchoSocket::Echo(const IpAddress& destination, std::span<const uint8_t> data,
+                             uint8_t ttl, uint8_t tos, std::chrono::milliseconds timeout) {
+    if (destination.family != family_)
+        return Failure(IP_BAD_DESTINATION, destination);
     if (!Configure(ttl, tos))
         return Failure(IpStatusFromSendError(errno), destination);
     DiscardQueued();
-    const EchoExpectation expected{destination, identifier_, ++sequence_};
+    const Expected expected{destination, identifier_, ++sequence_};
+    const auto sent = Clock::now();
+    if (Send(expected, data) < 0)
+        return Failure(IpStatusFromSendError(errno), destination);
+    return Await(expected, sent, sent + timeout);
+}
+
+// Sends the request; below 0, with errno set, when it cannot go.
+int EchoSocket::Send(const Expected& expected, std::span<const uint8_t> data) {
+    if (family_ == Family::V6) {
+        const auto packet = BuildEcho6Request(identifier_, expected.sequence, data);
+        sockaddr_in6 to{};
+        to.sin6_family = AF_INET6;
+        std::memcpy(&to.sin6_addr, expected.destination.bytes.data(), sizeof(to.sin6_addr));
+        to.sin6_scope_id = expected.destination.scopeId;
+        return static_cast<int>(::sendto(fd_, packet.data(), packet.size(), 0,
+                                         reinterpret_cast<const sockaddr*>(&to), sizeof(to)));
+    }
     const auto packet = BuildEchoRequest(identifier_, expected.sequence, data);
     sockaddr_in to{};
     to.sin_family = AF_INET;
-    to.sin_addr.s_addr = destination;
-    const auto sent = Clock::now();
-    if (::sendto(fd_, packet.data(), packet.size(), 0, reinterpret_cast<const sockaddr*>(&to),
-                 sizeof(to)) < 0)
-        return Failure(IpStatusFromSendError(errno), destination);
-    return Await(expected, sent, sent + timeout);
+    to.sin_addr.s_addr = expected.destination.V4Address();
+    return static_cast<int>(::sendto(fd_, packet.data(), packet.size(), 0,
+                                     reinterpret_cast<const sockaddr*>(&to), sizeof(to)));
 }
 
 // What waits in the queue is older than the request about to go: a late reply to an
@@ -257,7 +327,7 @@ void EchoSocket::DiscardQueued() {
     }
 }
 
-EchoOutcome EchoSocket::Await(const EchoExpectation& expected, Clock::time_point sent,
+EchoOutcome EchoSocket::Await(const Expected& expected, Clock::time_point sent,
                               Clock::time_point deadline) {
     for (;;) {
         pollfd watches[] = {{fd_, POLLIN, 0}, {cancelFd_, POLLIN, 0}};
@@ -284,8 +354,8 @@ EchoOutcome EchoSocket::Await(const EchoExpectation& expected, Clock::time_point
     }
 }
 
-std::optional<EchoOutcome> EchoSocket::ReadPacket(const EchoExpectation& expected) {
-    sockaddr_in from{};
+std::optional<EchoOutcome> EchoSocket::ReadPacket(const Expected& expected) {
+    sockaddr_storage from{};
     iovec io{buffer_.data(), buffer_.size()};
     alignas(cmsghdr) char control[64];
     msghdr message{&from, sizeof(from), &io, 1, control, sizeof(control), 0};
@@ -295,20 +365,36 @@ std::optional<EchoOutcome> EchoSocket::ReadPacket(const EchoExpectation& expecte
     if (got < 0)
         return std::nullopt;
     const std::span<const uint8_t> packet(buffer_.data(), static_cast<size_t>(got));
-    if (kind_ == EchoSocketKind::Raw) {
-        const ParsedPacket parsed = ParseRawPacket(packet, expected);
-        return parsed.outcome == PacketOutcome::Ignored ? std::nullopt
-                                                        : std::optional(OutcomeOf(parsed));
+    if (family_ == Family::V6) {
+        const Echo6Expectation expected6{expected.destination.bytes, expected.identifier,
+                                         expected.sequence};
+        const ParsedPacket parsed =
+            ParseIcmp6Packet(packet, expected6, kind_ == EchoSocketKind::Raw);
+        if (parsed.outcome == PacketOutcome::Ignored)
+            return std::nullopt;
+        EchoOutcome outcome =
+            OutcomeOf(parsed, AddressOf(reinterpret_cast<const sockaddr_in6&>(from)));
+        outcome.ttl = ReceivedTtl(message);
+        return outcome;
     }
-    const ParsedPacket parsed = ParseDatagramPacket(packet, from.sin_addr.s_addr, expected);
+    const EchoExpectation expected4{expected.destination.V4Address(), expected.identifier,
+                                    expected.sequence};
+    if (kind_ == EchoSocketKind::Raw) {
+        const ParsedPacket parsed = ParseRawPacket(packet, expected4);
+        return parsed.outcome == PacketOutcome::Ignored
+                   ? std::nullopt
+                   : std::optional(OutcomeOf(parsed, IpAddress::V4(parsed.from)));
+    }
+    const uint32_t sender = reinterpret_cast<const sockaddr_in&>(from).sin_addr.s_addr;
+    const ParsedPacket parsed = ParseDatagramPacket(packet, sender, expected4);
     if (parsed.outcome == PacketOutcome::Ignored)
         return std::nullopt;
-    EchoOutcome outcome = OutcomeOf(parsed);
+    EchoOutcome outcome = OutcomeOf(parsed, IpAddress::V4(parsed.from));
     outcome.ttl = ReceivedTtl(message);
     return outcome;
 }
 
-std::optional<EchoOutcome> EchoSocket::ReadError(const EchoExpectation& expected) {
+std::optional<EchoOutcome> EchoSocket::ReadError(const Expected& expected) {
     iovec io{buffer_.data(), buffer_.size()};
     alignas(cmsghdr) char control[512];
     msghdr message{nullptr, 0, &io, 1, control, sizeof(control), 0};
@@ -322,11 +408,7 @@ std::optional<EchoOutcome> EchoSocket::ReadError(const EchoExpectation& expected
     const auto status = StatusOfExtendedError(*error);
     if (!status)
         return std::nullopt;
-    sockaddr_in offender;
-    std::memcpy(&offender, SO_EE_OFFENDER(error), sizeof(offender));
-    const uint32_t from =
-        offender.sin_family == AF_INET ? offender.sin_addr.s_addr : expected.destination;
-    return Failure(*status, from);
+    return Failure(*status, OffenderOf(error, expected.destination));
 }
 
 } // namespace plat::net

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/net/icmp_records.h"
+#include "platform/net/ip_address.h"
 #include "platform/net/modules.h"
 
 #include <cstdint>
@@ -13,11 +14,16 @@ using HANDLE = intptr_t;
 inline constexpr HANDLE INVALID_HANDLE_VALUE = -1;
 
 using IcmpCreateFileProc = HANDLE (*)();
+using Icmp6CreateFileProc = HANDLE (*)();
 using IcmpCloseHandleProc = int (*)(HANDLE handle);
 using IcmpSendEchoProc = uint32_t (*)(HANDLE handle, uint32_t destination, const void* requestData,
                                       uint16_t requestSize, const IP_OPTION_INFORMATION* options,
                                       void* replyBuffer, uint32_t replySize, uint32_t timeoutMs);
 using IcmpRoundTripUsProc = uint32_t (*)(HANDLE handle);
+using Icmp6SendEcho2Proc = uint32_t (*)(HANDLE handle, const IpAddress* destination,
+                                        const void* requestData, uint16_t requestSize,
+                                        const IP_OPTION_INFORMATION* options, void* replyBuffer,
+                                        uint32_t replySize, uint32_t timeoutMs);
 
 // Opens an ICMP socket: a datagram one where the system lets this process open it, a raw
 // one otherwise. INVALID_HANDLE_VALUE, with the errno as the last error, when neither
@@ -33,6 +39,16 @@ int IcmpCloseHandle(HANDLE handle);
 uint32_t IcmpSendEcho(HANDLE handle, uint32_t destination, const void* requestData,
                       uint16_t requestSize, const IP_OPTION_INFORMATION* options, void* replyBuffer,
                       uint32_t replySize, uint32_t timeoutMs);
+
+// Opens an ICMPv6 socket, as IcmpCreateFile opens an ICMP one; its handle serves
+// Icmp6SendEcho2, IcmpRoundTripUs and IcmpCloseHandle.
+HANDLE Icmp6CreateFile();
+// Sends one ICMPv6 echo request to `destination` and waits up to `timeoutMs`, as
+// IcmpSendEcho does: options' Ttl is the hop limit and Tos the traffic class. The reply
+// buffer receives an ICMPV6_ECHO_REPLY header, then the echoed data.
+uint32_t Icmp6SendEcho2(HANDLE handle, const IpAddress* destination, const void* requestData,
+                        uint16_t requestSize, const IP_OPTION_INFORMATION* options,
+                        void* replyBuffer, uint32_t replySize, uint32_t timeoutMs);
 
 // The round trip of the last echo on `handle` in microseconds: its reply header's
 // RoundTripTime before that was cut to whole milliseconds (0 where the echo got no answer,

@@ -4,9 +4,11 @@
 #include "platform/net/last_error.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -51,22 +53,18 @@ uint32_t Fail(uint32_t status, ICMP_ECHO_REPLY& header) {
     return 0;
 }
 
-// Writes the reply header, then as much of the echoed data as the buffer holds after it.
-void WriteReply(const EchoOutcome& outcome, void* replyBuffer, uint32_t replySize,
-                ICMP_ECHO_REPLY& header) {
-    const size_t room = replySize - sizeof(ICMP_ECHO_REPLY);
+// Copies as much of the echoed data as the buffer holds after a header of `headerSize`, and
+// gives its size.
+uint16_t WriteEchoedData(const EchoOutcome& outcome, void* replyBuffer, uint32_t replySize,
+                         size_t headerSize) {
+    const size_t room = replySize - headerSize;
     const size_t copied = std::min({outcome.data.size(), room, size_t{0xFFFF}});
-    header.DataSize = static_cast<uint16_t>(copied);
-    header.Options.Ttl = outcome.ttl;
-    header.Options.Tos = outcome.tos;
-    std::memcpy(static_cast<uint8_t*>(replyBuffer) + sizeof(ICMP_ECHO_REPLY), outcome.data.data(),
-                copied);
+    std::memcpy(static_cast<uint8_t*>(replyBuffer) + headerSize, outcome.data.data(), copied);
+    return static_cast<uint16_t>(copied);
 }
 
-} // namespace
-
-HANDLE IcmpCreateFile() {
-    std::shared_ptr<EchoSocket> socket = EchoSocket::Open();
+HANDLE OpenHandleOf(EchoSocket::Family family) {
+    std::shared_ptr<EchoSocket> socket = EchoSocket::Open(family);
     if (!socket)
         return INVALID_HANDLE_VALUE;
     HandleTable& table = Handles();
@@ -74,6 +72,42 @@ HANDLE IcmpCreateFile() {
     const HANDLE handle = table.next++;
     table.handles.emplace(handle, OpenHandle{std::move(socket)});
     return handle;
+}
+
+// Checks what both echo calls are given, and runs the echo.
+std::optional<EchoOutcome> RunEcho(HANDLE handle, const IpAddress& destination,
+                                   const void* requestData, uint16_t requestSize,
+                                   const IP_OPTION_INFORMATION* options, uint32_t replySize,
+                                   size_t headerSize, uint32_t timeoutMs) {
+    const std::shared_ptr<EchoSocket> socket = SocketOf(handle);
+    if (!socket) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return std::nullopt;
+    }
+    if (replySize < headerSize + requestSize) {
+        SetLastError(static_cast<int>(IP_BUF_TOO_SMALL));
+        return std::nullopt;
+    }
+    const uint8_t ttl = options ? options->Ttl : 64;
+    const uint8_t tos = options ? options->Tos : 0;
+    // A packet that may not pass a single hop cannot be sent at all.
+    if (ttl == 0)
+        return EchoOutcome{IP_BAD_REQ, destination, 0, 0, 0, {}};
+    EchoOutcome outcome =
+        socket->Echo(destination, {static_cast<const uint8_t*>(requestData), requestSize}, ttl, tos,
+                     std::chrono::milliseconds(timeoutMs));
+    RememberRoundTrip(handle, outcome.roundTripUs);
+    return outcome;
+}
+
+} // namespace
+
+HANDLE IcmpCreateFile() {
+    return OpenHandleOf(EchoSocket::Family::V4);
+}
+
+HANDLE Icmp6CreateFile() {
+    return OpenHandleOf(EchoSocket::Family::V6);
 }
 
 int IcmpCloseHandle(HANDLE handle) {
@@ -97,40 +131,57 @@ int IcmpCloseHandle(HANDLE handle) {
 uint32_t IcmpSendEcho(HANDLE handle, uint32_t destination, const void* requestData,
                       uint16_t requestSize, const IP_OPTION_INFORMATION* options, void* replyBuffer,
                       uint32_t replySize, uint32_t timeoutMs) {
-    const std::shared_ptr<EchoSocket> socket = SocketOf(handle);
-    if (!socket) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    if (!replyBuffer)
+        replySize = 0;
+    const std::optional<EchoOutcome> outcome =
+        RunEcho(handle, IpAddress::V4(destination), requestData, requestSize, options, replySize,
+                sizeof(ICMP_ECHO_REPLY), timeoutMs);
+    if (!outcome)
         return 0;
-    }
-    if (!replyBuffer || replySize < sizeof(ICMP_ECHO_REPLY) + requestSize) {
-        SetLastError(static_cast<int>(IP_BUF_TOO_SMALL));
-        return 0;
-    }
     ICMP_ECHO_REPLY header{};
-    header.Address = destination;
-    const uint8_t ttl = options ? options->Ttl : 64;
-    const uint8_t tos = options ? options->Tos : 0;
+    header.Address = outcome->from.V4Address();
+    header.RoundTripTime = outcome->roundTripUs / 1000;
     uint32_t replies = 0;
-    // A packet that may not pass a single hop cannot be sent at all.
-    if (ttl == 0) {
-        replies = Fail(IP_BAD_REQ, header);
+    if (outcome->status != IP_SUCCESS) {
+        replies = Fail(outcome->status, header);
     } else {
-        const EchoOutcome outcome =
-            socket->Echo(destination, {static_cast<const uint8_t*>(requestData), requestSize}, ttl,
-                         tos, std::chrono::milliseconds(timeoutMs));
-        header.Address = outcome.from;
-        header.RoundTripTime = outcome.roundTripUs / 1000;
-        RememberRoundTrip(handle, outcome.roundTripUs);
-        if (outcome.status != IP_SUCCESS) {
-            replies = Fail(outcome.status, header);
-        } else {
-            WriteReply(outcome, replyBuffer, replySize, header);
-            SetLastError(0);
-            replies = 1;
-        }
+        header.DataSize = WriteEchoedData(*outcome, replyBuffer, replySize, sizeof(header));
+        header.Options.Ttl = outcome->ttl;
+        header.Options.Tos = outcome->tos;
+        SetLastError(0);
+        replies = 1;
     }
     std::memcpy(replyBuffer, &header, sizeof(header));
     return replies;
+}
+
+uint32_t Icmp6SendEcho2(HANDLE handle, const IpAddress* destination, const void* requestData,
+                        uint16_t requestSize, const IP_OPTION_INFORMATION* options,
+                        void* replyBuffer, uint32_t replySize, uint32_t timeoutMs) {
+    if (!destination || !destination->IsV6()) {
+        SetLastError(static_cast<int>(IP_BAD_DESTINATION));
+        return 0;
+    }
+    if (!replyBuffer)
+        replySize = 0;
+    const std::optional<EchoOutcome> outcome =
+        RunEcho(handle, *destination, requestData, requestSize, options, replySize,
+                sizeof(ICMPV6_ECHO_REPLY), timeoutMs);
+    if (!outcome)
+        return 0;
+    ICMPV6_ECHO_REPLY header{};
+    std::memcpy(header.Address, outcome->from.bytes.data(), sizeof(header.Address));
+    header.ScopeId = outcome->from.scopeId;
+    header.Status = outcome->status;
+    header.RoundTripTime = outcome->roundTripUs / 1000;
+    if (outcome->status == IP_SUCCESS) {
+        header.DataSize = WriteEchoedData(*outcome, replyBuffer, replySize, sizeof(header));
+        header.HopLimit = outcome->ttl;
+        header.TrafficClass = outcome->tos;
+    }
+    SetLastError(static_cast<int>(outcome->status));
+    std::memcpy(replyBuffer, &header, sizeof(header));
+    return outcome->status == IP_SUCCESS ? 1 : 0;
 }
 
 uint32_t IcmpRoundTripUs(HANDLE handle) {
@@ -155,7 +206,9 @@ ModuleExports SystemIcmpExports() {
     return {{"IcmpCreateFile", ExportOf(&IcmpCreateFile)},
             {"IcmpCloseHandle", ExportOf(&IcmpCloseHandle)},
             {"IcmpSendEcho", ExportOf(&IcmpSendEcho)},
-            {"IcmpRoundTripUs", ExportOf(&IcmpRoundTripUs)}};
+            {"IcmpRoundTripUs", ExportOf(&IcmpRoundTripUs)},
+            {"Icmp6CreateFile", ExportOf(&Icmp6CreateFile)},
+            {"Icmp6SendEcho2", ExportOf(&Icmp6SendEcho2)}};
 }
 
 } // namespace plat::net

@@ -2,6 +2,7 @@
 
 #include "platform/net/ip_status.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace plat::net {
@@ -102,6 +103,43 @@ ParsedPacket ParseDatagramPacket(std::span<const uint8_t> packet, uint32_t from,
     if (!IsOurEcho(packet, ICMP_ECHOREPLY_TYPE, expected, false))
         return {};
     return {PacketOutcome::Reply, 0, from, 0, 0, packet.subspan(ICMP_HEADER_SIZE)};
+}
+
+std::vector<uint8_t> BuildEcho6Request(uint16_t identifier, uint16_t sequence,
+                                       std::span<const uint8_t> data) {
+    std::vector<uint8_t> packet = BuildEchoRequest(identifier, sequence, data);
+    packet[0] = ICMPV6_ECHO_REQUEST_TYPE;
+    packet[2] = packet[3] = 0;
+    return packet;
+}
+
+// An ICMPv6 error: type, code, checksum, 4 bytes, then as much of the offending packet as
+// fits: its 40-byte IPv6 header and, when no extension header came between, the request.
+ParsedPacket ParseIcmp6Packet(std::span<const uint8_t> packet, const Echo6Expectation& expected,
+                              bool matchIdentifier) {
+    constexpr size_t IPV6_HEADER_SIZE = 40;
+    constexpr uint8_t NEXT_HEADER_ICMPV6 = 58;
+    if (packet.size() < ICMP_HEADER_SIZE)
+        return {};
+    auto sameEcho = [&](std::span<const uint8_t> icmp, uint8_t type) {
+        return icmp.size() >= ICMP_HEADER_SIZE && icmp[0] == type && icmp[1] == 0 &&
+               (!matchIdentifier || ReadBigEndian16(icmp, 4) == expected.identifier) &&
+               ReadBigEndian16(icmp, 6) == expected.sequence;
+    };
+    if (packet[0] == ICMPV6_ECHO_REPLY_TYPE) {
+        if (!sameEcho(packet, ICMPV6_ECHO_REPLY_TYPE))
+            return {};
+        return {PacketOutcome::Reply, 0, 0, 0, 0, packet.subspan(ICMP_HEADER_SIZE)};
+    }
+    const auto status = IpStatusFromIcmp6Error(packet[0], packet[1]);
+    const auto quoted = packet.subspan(ICMP_HEADER_SIZE);
+    if (!status || quoted.size() < IPV6_HEADER_SIZE || (quoted[0] >> 4) != 6 ||
+        quoted[6] != NEXT_HEADER_ICMPV6 ||
+        !std::equal(expected.destination.begin(), expected.destination.end(),
+                    quoted.begin() + 24) ||
+        !sameEcho(quoted.subspan(IPV6_HEADER_SIZE), ICMPV6_ECHO_REQUEST_TYPE))
+        return {};
+    return {PacketOutcome::Error, *status, 0};
 }
 
 } // namespace plat::net

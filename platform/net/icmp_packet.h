@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -48,5 +49,28 @@ ParsedPacket ParseRawPacket(std::span<const uint8_t> packet, const EchoExpectati
 // our reply from a late one, whoever sent it.
 ParsedPacket ParseDatagramPacket(std::span<const uint8_t> packet, uint32_t from,
                                  const EchoExpectation& expected);
+
+inline constexpr uint8_t ICMPV6_ECHO_REQUEST_TYPE = 128;
+inline constexpr uint8_t ICMPV6_ECHO_REPLY_TYPE = 129;
+
+// An ICMPv6 echo request: type 128, code 0, a checksum field of 0 (the kernel computes the
+// checksum over the IPv6 pseudo-header), identifier and sequence, then `data`.
+std::vector<uint8_t> BuildEcho6Request(uint16_t identifier, uint16_t sequence,
+                                       std::span<const uint8_t> data);
+
+// The request an ICMPv6 packet is checked against.
+struct Echo6Expectation {
+    std::array<uint8_t, 16> destination;
+    uint16_t identifier; // ignored on datagram sockets, where the kernel owns it
+    uint16_t sequence;
+};
+
+// A packet read from an ICMPv6 socket, raw or datagram: both hand over the ICMPv6 message
+// without the IPv6 header, and the kernel has checked its checksum. A reply must carry our
+// sequence (and on a raw socket, `matchIdentifier`, our identifier); an error (raw sockets
+// only) must quote our request to the destination. `from` is left 0: the socket's source
+// address tells who sent it.
+ParsedPacket ParseIcmp6Packet(std::span<const uint8_t> packet, const Echo6Expectation& expected,
+                              bool matchIdentifier);
 
 } // namespace plat::net

@@ -25,6 +25,18 @@ struct ICMP_ECHO_REPLY {
     IP_OPTION_INFORMATION Options;
 };
 static_assert(sizeof(ICMP_ECHO_REPLY) == 28);
+
+// The header of an ICMPv6 echo reply; the echoed data follows it in the reply buffer.
+struct ICMPV6_ECHO_REPLY {
+    uint8_t Address[16];    // who answered
+    uint32_t ScopeId;       // the interface of a link-local Address; 0 for none
+    uint32_t Status;        // IP status: 0 success, else 11002..11050
+    uint32_t RoundTripTime; // whole milliseconds, cut short
+    uint16_t DataSize;
+    uint8_t HopLimit; // of the reply as it arrived
+    uint8_t TrafficClass;
+};
+static_assert(sizeof(ICMPV6_ECHO_REPLY) == 32);
 static_assert(sizeof(IP_OPTION_INFORMATION) == 8);
 
 } // namespace plat::net

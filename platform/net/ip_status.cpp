@@ -71,4 +71,25 @@ uint32_t IpStatusFromSendError(int error) {
     }
 }
 
+std::optional<uint32_t> IpStatusFromIcmp6Error(uint8_t type, uint8_t code) {
+    constexpr uint8_t DESTINATION_UNREACHABLE = 1, PACKET_TOO_BIG = 2, TIME_EXCEEDED = 3,
+                      PARAMETER_PROBLEM = 4;
+    switch (type) {
+    case DESTINATION_UNREACHABLE:
+        if (code == 0) // no route
+            return IP_DEST_NET_UNREACHABLE;
+        // 4 port unreachable; 1 prohibited, 2 beyond scope, 3 address unreachable, 5 and 6
+        // refused by policy or a reject route: the host cannot be reached.
+        return code == 4 ? IP_DEST_PORT_UNREACHABLE : IP_DEST_HOST_UNREACHABLE;
+    case PACKET_TOO_BIG:
+        return IP_PACKET_TOO_BIG;
+    case TIME_EXCEEDED:
+        return code == 0 ? IP_TTL_EXPIRED_TRANSIT : IP_TTL_EXPIRED_REASSEM;
+    case PARAMETER_PROBLEM:
+        return IP_PARAM_PROBLEM;
+    default: // informational messages (a redirect, say) are no result of the echo
+        return std::nullopt;
+    }
+}
+
 } // namespace plat::net

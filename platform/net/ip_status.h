@@ -29,6 +29,10 @@ inline constexpr uint32_t IP_GENERAL_FAILURE = 11050;
 // message is no result of the echo (a redirect, or a type that is not an error).
 std::optional<uint32_t> IpStatusFromIcmpError(uint8_t type, uint8_t code);
 
+// The same for an ICMPv6 error message, mapped as its IPv4 counterpart is: no route is the
+// network, an address or a policy that refuses it the host.
+std::optional<uint32_t> IpStatusFromIcmp6Error(uint8_t type, uint8_t code);
+
 // The status for an errno that sending a request failed with.
 uint32_t IpStatusFromSendError(int error);
 

@@ -38,7 +38,8 @@ ResolverBackend& CurrentResolver();
 // or null when that was the system's.
 ResolverBackend* InstallResolver(ResolverBackend* backend);
 
-// The system's resolver: getaddrinfo for IPv4, a thread for each asynchronous lookup.
+// The system's resolver: getaddrinfo for IPv4, else IPv6, a thread for each asynchronous
+// lookup.
 ResolverBackend& SystemResolver();
 
 } // namespace plat::net

@@ -26,7 +26,7 @@ uint16_t LookupErrorOf(int gaiError) {
 
 HostLookupResult ResolveWithGetaddrinfo(const std::string& name) {
     addrinfo hints{};
-    hints.ai_family = AF_INET;
+    hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_RAW;
     hints.ai_flags = AI_CANONNAME;
     addrinfo* found = nullptr;
@@ -35,7 +35,8 @@ HostLookupResult ResolveWithGetaddrinfo(const std::string& name) {
         return {LookupErrorOf(error), {}};
     HostLookupResult result{0, {}};
     result.entry.officialName = found->ai_canonname ? found->ai_canonname : name;
-    result.entry.address = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr.s_addr;
+    // getaddrinfo gives only the two families asked for, and something when it succeeds.
+    result.entry.address = PreferredAddress(found);
     ::freeaddrinfo(found);
     return result;
 }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "platform/net/ip_address.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 
 // The Windows Sockets calls the echo engine uses: start-up and clean-up, address text
-// conversion and the blocking IPv4 name lookup.
+// conversion and the blocking name lookup.
 namespace plat::net {
 
 inline constexpr uint32_t INADDR_NONE = 0xFFFFFFFFu;
@@ -39,14 +41,15 @@ uint32_t inet_addr(const std::string& text);
 // The dotted decimal text of an address in network order.
 std::string inet_ntoa(uint32_t address);
 
-// A host entry: the host's official name and its first IPv4 address, in network order.
+// A host entry: the host's official name and its first IPv4 address, or its first IPv6
+// address when it has no IPv4 one.
 struct HostEntry {
     std::string officialName;
-    uint32_t address;
+    IpAddress address;
 };
 
-// Looks `name` up as an IPv4 host, blocking the calling thread. Nothing, with the
-// resolver's code (11001..11004) as the last error, when there is no entry.
+// Looks `name` up, blocking the calling thread: an IPv4 host, else an IPv6 one. Nothing,
+// with the resolver's code (11001..11004) as the last error, when there is no entry.
 std::optional<HostEntry> gethostbyname(const std::string& name);
 
 } // namespace plat::net

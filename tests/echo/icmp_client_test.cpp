@@ -212,6 +212,65 @@ TEST_F(IcmpClientTest, ResolutionIsReusedUntilTheAddressTextChanges) {
     }
 }
 
+// IPv6 literals and names with only an IPv6 address go over ICMPv6: the reply reads as an
+// IPv4 one would, its address aside, and failures carry their IP status.
+TEST_F(IcmpClientTest, Ipv6TargetsEchoOverIcmpv6) {
+    resolver.AddHost("six.example", "fd00::6", "six.example.net");
+    icmp.Answer("fd00::5", EchoAnswer::ReplyInUs(1'420))
+        .Answer("fd00::6", EchoAnswer::Reply(3))
+        .Answer("fd00::7", EchoAnswer::Failure(11003))
+        .Answer("fd00::7", EchoAnswer::Failure(11010));
+    const struct {
+        const char* address;
+        int32_t replies;
+        int32_t lastError;
+        const char* resolvedName;
+        const char* target;
+        uint32_t roundTripUs;
+    } cases[] = {
+        {"fd00::5", 1, 0, "fd00::5", "fd00::5", 1'420},
+        {"six.example", 1, 0, "six.example.net", "fd00::6", 3'000},
+        {"FD00::7", 0, 11003, "FD00::7", "fd00::7", 0},
+        {"fd00:0::7", 0, 11010, "fd00:0::7", "fd00::7", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        events.clear();
+        client->SetAddress(c.address);
+        EXPECT_EQ(client->SendPing(), c.replies);
+        EXPECT_EQ(events,
+                  (std::vector<std::string>{"request", "reply " + std::to_string(c.replies)}));
+        EXPECT_EQ(client->LastError(), c.lastError);
+        EXPECT_EQ(client->Reply().Status, static_cast<uint32_t>(c.lastError));
+        EXPECT_EQ(client->ResolvedName(), c.resolvedName);
+        EXPECT_EQ(client->ResolvedAddress(), c.target);
+        EXPECT_EQ(icmp.Requests().back().target, c.target);
+        EXPECT_EQ(client->Reply().Address, 0u);
+        EXPECT_EQ(client->Reply().DataSize, c.replies ? 56 : 0);
+        EXPECT_EQ(client->RoundTripUs(), c.roundTripUs);
+        EXPECT_EQ(client->Reply().RoundTripTime, c.roundTripUs / 1000);
+    }
+    EXPECT_EQ(client->ErrorText(), "Request timed out");
+    EXPECT_EQ(icmp.OpenHandles(), 2) << "one handle per family";
+}
+
+// Without permission for ICMPv6 sockets the echo cannot go, as an IPv4 client without them
+// cannot be made; IPv4 echoes go on.
+TEST_F(IcmpClientTest, NoIcmpv6HandleIsAnErrorOfItsOwn) {
+    icmp.FailIcmp6CreateFile();
+    client->SetAddress("fd00::5");
+    try {
+        client->SendPing();
+        ADD_FAILURE() << "no exception";
+    } catch (const echo::TICMPException& error) {
+        EXPECT_STREQ(error.what(), "Unable to get ping handle");
+    }
+    EXPECT_TRUE(icmp.Requests().empty());
+    EXPECT_TRUE(events.empty());
+    client->SetAddress("192.0.2.5");
+    EXPECT_EQ(client->SendPing(), 1);
+}
+
 TEST_F(IcmpClientTest, EchoGoesToTheShortFormsFullAddress) {
     client->SetAddress("127.1");
     client->SendPing();

@@ -53,9 +53,8 @@ void PrintTo(const LookupEvent& event, std::ostream* out) {
 
 TEST_F(PingTest, AddressTextsCompleteInsideTheCall) {
     const std::pair<const char*, const char*> cases[] = {
-        {"10.0.0.1", "10.0.0.1"},
-        {"127.1", "127.0.0.1"},
-        {"0x7f.0.0.1", "127.0.0.1"},
+        {"10.0.0.1", "10.0.0.1"}, {"127.1", "127.0.0.1"},     {"0x7f.0.0.1", "127.0.0.1"},
+        {"::1", "::1"},           {"FD00:0:0::5", "fd00::5"},
     };
     for (const auto& [host, dotted] : cases) {
         SCOPED_TRACE(host);
@@ -82,6 +81,19 @@ TEST_F(PingTest, NameLookupCompletesFromTheEventLoop) {
     DispatchEvents();
     EXPECT_EQ(lookups, (std::vector<LookupEvent>{{0, "192.0.2.7"}}));
     EXPECT_FALSE(ping->LookupPending());
+}
+
+// A name with only an IPv6 address gives its IPv6 text, which the echo goes to over ICMPv6.
+TEST_F(PingTest, AnIpv6OnlyNameIsPingedOverIcmpv6) {
+    ping->LookupHost("six.example");
+    resolver.Complete("six.example", "fd00::6");
+    DispatchEvents();
+    EXPECT_EQ(lookups, (std::vector<LookupEvent>{{0, "fd00::6"}}));
+    ping->SetAddress(ping->LookupResult());
+    EXPECT_EQ(ping->SendPing(), 1);
+    ASSERT_EQ(icmp.Requests().size(), 1u);
+    EXPECT_EQ(icmp.Requests()[0].target, "fd00::6");
+    EXPECT_EQ(ping->ResolvedAddress(), "fd00::6");
 }
 
 // Names are looked up as other network tools look them up: international ones by their
@@ -258,6 +270,7 @@ TEST(PingRealLookup, LocalhostArrivesThroughTheEventLoop) {
     ping.OnDnsLookupDone = [&](plat::TObject*, uint16_t error) {
         errors.push_back(error);
     };
+    // localhost has ::1 too, as a rule; a name with an IPv4 address keeps IPv4.
     ping.LookupHost("localhost");
     EXPECT_TRUE(errors.empty()) << "the call returned with the result";
     EXPECT_TRUE(ping.LookupPending());

@@ -6,8 +6,19 @@ namespace {
 
 TEST(AddressClimb, HasLettersCountsAsciiLettersOnly) {
     const std::pair<const char*, bool> cases[] = {
-        {"", false},        {"192.0.2.1", false}, {" 1.2.3.4 ", false}, {"localhost", true},
-        {"10.0.0.a", true}, {"Z", true},          {"\xe9\xe8", false},  {"-_/:@[`{", false},
+        {"", false},
+        {"192.0.2.1", false},
+        {" 1.2.3.4 ", false},
+        {"localhost", true},
+        {"10.0.0.a", true},
+        {"Z", true},
+        {"\xe9\xe8", false},
+        {"-_/:@[`{", false},
+        // IPv6 addresses climb, their hexadecimal digits notwithstanding.
+        {"fd00::a", false},
+        {" FD00::5 ", false},
+        {"fd00:::a", true},
+        {"fd00::g", true},
     };
     for (const auto& [text, expected] : cases) {
         SCOPED_TRACE(text);
@@ -32,6 +43,24 @@ TEST(AddressClimb, NextAddressCarriesFromTheLastPart) {
         {"01.002.0003.9", "1.2.3.10"},
         {"1.2.3.99999999999999999999", "1.2.4.0"},
         {"1.2.3.4.5", "1.2.3.5"},
+    };
+    for (const auto& [address, next] : cases) {
+        SCOPED_TRACE(address);
+        EXPECT_EQ(pingtool::NextAddress(address), next);
+    }
+}
+
+TEST(AddressClimb, NextIpv6AddressStepsTheLastGroup) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"fd00::5", "fd00::6"},
+        {" fd00::5 ", "fd00::6"},
+        {"FD00:0:0:0:0:0:0:FFFE", "fd00::ffff"},
+        {"fd00::ffff", "fd00::1:0"},
+        {"fd00::ffff:ffff", "fd00::1:0:0"},
+        {"::", "::1"},
+        {"::1", "::2"},
+        {"ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff", "::"},
+        {"::ffff:192.0.2.1", "::ffff:192.0.2.2"},
     };
     for (const auto& [address, next] : cases) {
         SCOPED_TRACE(address);

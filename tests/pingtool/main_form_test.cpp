@@ -557,4 +557,27 @@ TEST(MainWindowStart, NoIcmpHandleMeansNoWindow) {
         plat::Exception);
 }
 
+// IPv6 literals and names with only an IPv6 address are pinged over ICMPv6; the lines show
+// the IPv6 text where they show a dotted address, and the history keeps the host.
+TEST_F(MainWindow, Ipv6AddressesAndNamesArePingedAndShown) {
+    icmp.Answer("fd00::5", EchoAnswer::ReplyInUs(2'500))
+        .Answer("fd00::6", EchoAnswer::Failure(11003));
+    Ping("fd00::5");
+    EXPECT_THAT(Lines(), ElementsAre("  Resolving host 'fd00::5'", "  Host 'fd00::5' is fd00::5",
+                                     "  Sending 56 bytes to fd00::5 (fd00::5)",
+                                     "  Received 56 bytes from fd00::5 in 2 msecs"));
+    AnswerEveryLookup("six.example", "fd00::6");
+    Ping("six.example");
+    EXPECT_THAT(Lines(),
+                ElementsAre("  Resolving host 'six.example'", "  Host 'six.example' is fd00::6",
+                            "  Sending 56 bytes to fd00::6 (fd00::6)",
+                            "  Cannot ping host (fd00::6) : Destination host unreachable"));
+    ASSERT_EQ(icmp.Requests().size(), 2u);
+    EXPECT_EQ(icmp.Requests()[1].target, "fd00::6");
+    std::vector<std::string> history;
+    for (int i = 0; i < window->HostCombo->count(); ++i)
+        history.push_back(window->HostCombo->itemText(i).toStdString());
+    EXPECT_THAT(history, testing::IsSupersetOf({"fd00::5", "six.example"}));
+}
+
 } // namespace

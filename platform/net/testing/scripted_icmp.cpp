@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -18,7 +19,9 @@ ScriptedIcmp::ScriptedIcmp()
     : exports_{{"IcmpCreateFile", ExportOf(&ScriptedIcmp::CreateFile)},
                {"IcmpCloseHandle", ExportOf(&ScriptedIcmp::CloseHandle)},
                {"IcmpSendEcho", ExportOf(&ScriptedIcmp::SendEcho)},
-               {"IcmpRoundTripUs", ExportOf(&ScriptedIcmp::RoundTripUs)}},
+               {"IcmpRoundTripUs", ExportOf(&ScriptedIcmp::RoundTripUs)},
+               {"Icmp6CreateFile", ExportOf(&ScriptedIcmp::Create6File)},
+               {"Icmp6SendEcho2", ExportOf(&ScriptedIcmp::SendEcho6)}},
       defaultAnswer_(EchoAnswer::Reply(0)) {
     if (active)
         throw std::logic_error("only one ScriptedIcmp may live at a time");
@@ -59,6 +62,10 @@ void ScriptedIcmp::FailCreateFile() {
     createFileFails_ = true;
 }
 
+void ScriptedIcmp::FailIcmp6CreateFile() {
+    create6FileFails_ = true;
+}
+
 EchoAnswer ScriptedIcmp::NextAnswer(const std::string& target) {
     auto& queued = script_[target];
     if (queued.empty())
@@ -82,55 +89,97 @@ int ScriptedIcmp::CloseHandle(HANDLE /*handle*/) {
     return 1;
 }
 
-uint32_t ScriptedIcmp::SendEcho(HANDLE /*handle*/, uint32_t destination, const void* requestData,
-                                uint16_t requestSize, const IP_OPTION_INFORMATION* options,
-                                void* replyBuffer, uint32_t replySize, uint32_t timeoutMs) {
+uint32_t ScriptedIcmp::RoundTripUs(HANDLE /*handle*/) {
+    return active->lastRoundTripUs_;
+}
+
+uint32_t ScriptedIcmp::OnOwnerThread(const std::function<uint32_t()>& answer) {
     if (std::this_thread::get_id() == active->owner_ || !QCoreApplication::instance())
-        return AnswerHere(destination, requestData, requestSize, options, replyBuffer, replySize,
-                          timeoutMs);
+        return answer();
     uint32_t replies = 0;
     int lastError = 0;
     plat::PostAndWait(QCoreApplication::instance(), [&] {
-        replies = AnswerHere(destination, requestData, requestSize, options, replyBuffer, replySize,
-                             timeoutMs);
+        replies = answer();
         lastError = GetLastError();
     });
     SetLastError(lastError);
     return replies;
 }
 
-uint32_t ScriptedIcmp::RoundTripUs(HANDLE /*handle*/) {
-    return active->lastRoundTripUs_;
-}
-
-uint32_t ScriptedIcmp::AnswerHere(uint32_t destination, const void* requestData,
-                                  uint16_t requestSize, const IP_OPTION_INFORMATION* options,
-                                  void* replyBuffer, uint32_t replySize, uint32_t timeoutMs) {
-    const std::string target = inet_ntoa(destination);
+EchoAnswer ScriptedIcmp::Record(const std::string& target, const void* requestData,
+                                uint16_t requestSize, const IP_OPTION_INFORMATION* options,
+                                uint32_t timeoutMs) {
     const EchoRequestRecord& request = active->requests_.emplace_back(
         EchoRequestRecord{target, std::string(static_cast<const char*>(requestData), requestSize),
                           requestSize, options ? options->Ttl : uint8_t{0}, timeoutMs});
     if (active->OnEcho)
         active->OnEcho(request);
     const EchoAnswer answer = active->NextAnswer(target);
-    ICMP_ECHO_REPLY header{};
-    header.Address = destination;
-    header.Status = answer.status;
-    header.RoundTripTime = answer.roundTripUs / 1000;
     active->lastRoundTripUs_ = answer.roundTripUs;
-    header.DataSize = answer.status == 0 ? answer.dataSize.value_or(requestSize) : 0;
-    header.Options.Ttl = 64;
-    std::memcpy(replyBuffer, &header, std::min<size_t>(sizeof(header), replySize));
-    if (replySize > sizeof(header)) {
-        auto* echoed = static_cast<uint8_t*>(replyBuffer) + sizeof(header);
-        const size_t copied =
-            std::min<size_t>({header.DataSize, requestSize, replySize - sizeof(header)});
+    SetLastError(static_cast<int>(answer.status));
+    return answer;
+}
+
+// Echoes the request's data after a header of `headerSize` as the answer says, and gives
+// the size the header names.
+uint16_t ScriptedIcmp::WriteData(const EchoAnswer& answer, const void* requestData,
+                                 uint16_t requestSize, void* replyBuffer, uint32_t replySize,
+                                 size_t headerSize) {
+    const uint16_t dataSize = answer.status == 0 ? answer.dataSize.value_or(requestSize) : 0;
+    if (replySize > headerSize) {
+        auto* echoed = static_cast<uint8_t*>(replyBuffer) + headerSize;
+        const size_t copied = std::min<size_t>({dataSize, requestSize, replySize - headerSize});
         std::memcpy(echoed, requestData, copied);
         if (answer.changesData && copied > 0)
             echoed[copied - 1] ^= 0xFF;
     }
-    SetLastError(static_cast<int>(answer.status));
-    return answer.status == 0 ? 1 : 0;
+    return dataSize;
+}
+
+uint32_t ScriptedIcmp::SendEcho(HANDLE /*handle*/, uint32_t destination, const void* requestData,
+                                uint16_t requestSize, const IP_OPTION_INFORMATION* options,
+                                void* replyBuffer, uint32_t replySize, uint32_t timeoutMs) {
+    return OnOwnerThread([&] {
+        const EchoAnswer answer =
+            Record(inet_ntoa(destination), requestData, requestSize, options, timeoutMs);
+        ICMP_ECHO_REPLY header{};
+        header.Address = destination;
+        header.Status = answer.status;
+        header.RoundTripTime = answer.roundTripUs / 1000;
+        header.DataSize =
+            WriteData(answer, requestData, requestSize, replyBuffer, replySize, sizeof(header));
+        header.Options.Ttl = 64;
+        std::memcpy(replyBuffer, &header, std::min<size_t>(sizeof(header), replySize));
+        return answer.status == 0 ? 1u : 0u;
+    });
+}
+
+HANDLE ScriptedIcmp::Create6File() {
+    if (active->create6FileFails_) {
+        SetLastError(EACCES);
+        return INVALID_HANDLE_VALUE;
+    }
+    return CreateFile();
+}
+
+uint32_t ScriptedIcmp::SendEcho6(HANDLE /*handle*/, const IpAddress* destination,
+                                 const void* requestData, uint16_t requestSize,
+                                 const IP_OPTION_INFORMATION* options, void* replyBuffer,
+                                 uint32_t replySize, uint32_t timeoutMs) {
+    return OnOwnerThread([&] {
+        const EchoAnswer answer =
+            Record(AddressText(*destination), requestData, requestSize, options, timeoutMs);
+        ICMPV6_ECHO_REPLY header{};
+        std::memcpy(header.Address, destination->bytes.data(), sizeof(header.Address));
+        header.ScopeId = destination->scopeId;
+        header.Status = answer.status;
+        header.RoundTripTime = answer.roundTripUs / 1000;
+        header.DataSize =
+            WriteData(answer, requestData, requestSize, replyBuffer, replySize, sizeof(header));
+        header.HopLimit = 64;
+        std::memcpy(replyBuffer, &header, std::min<size_t>(sizeof(header), replySize));
+        return answer.status == 0 ? 1u : 0u;
+    });
 }
 
 } // namespace plat::net::testing

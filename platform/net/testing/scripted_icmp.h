@@ -17,7 +17,7 @@ namespace plat::net::testing {
 
 // One echo request as the scripted module received it.
 struct EchoRequestRecord {
-    std::string target; // dotted text of the destination
+    std::string target; // the destination as text: dotted IPv4, or IPv6 ("fd00::5")
     std::string data;   // the request data, `size` bytes
     uint16_t size;
     uint8_t ttl;
@@ -54,7 +54,8 @@ public:
     ScriptedIcmp(const ScriptedIcmp&) = delete;
     ScriptedIcmp& operator=(const ScriptedIcmp&) = delete;
 
-    // Queues `answer` for the next request to `target` (dotted text) that has none queued.
+    // Queues `answer` for the next request to `target` (dotted IPv4 or IPv6 text as
+    // AddressText writes it) that has none queued.
     ScriptedIcmp& Answer(const std::string& target, EchoAnswer answer);
     ScriptedIcmp& SetDefaultAnswer(EchoAnswer answer);
     // Runs inside each echo call, after the request is recorded: lets a test act while an
@@ -72,6 +73,8 @@ public:
     void RemoveModule();
     void RemoveEntryPoint(const std::string& name);
     void FailCreateFile();
+    // Only ICMPv6 handles fail to open, as without permission for that family.
+    void FailIcmp6CreateFile();
 
 private:
     static HANDLE CreateFile();
@@ -80,9 +83,19 @@ private:
                              uint16_t requestSize, const IP_OPTION_INFORMATION* options,
                              void* replyBuffer, uint32_t replySize, uint32_t timeoutMs);
     static uint32_t RoundTripUs(HANDLE handle);
-    static uint32_t AnswerHere(uint32_t destination, const void* requestData, uint16_t requestSize,
-                               const IP_OPTION_INFORMATION* options, void* replyBuffer,
-                               uint32_t replySize, uint32_t timeoutMs);
+    static HANDLE Create6File();
+    static uint32_t SendEcho6(HANDLE handle, const IpAddress* destination, const void* requestData,
+                              uint16_t requestSize, const IP_OPTION_INFORMATION* options,
+                              void* replyBuffer, uint32_t replySize, uint32_t timeoutMs);
+    // Runs `answer` on this object's thread (see OnEcho), and hands back its last error.
+    static uint32_t OnOwnerThread(const std::function<uint32_t()>& answer);
+    // Records a request to `target` and gives its answer, with its status as last error.
+    static EchoAnswer Record(const std::string& target, const void* requestData,
+                             uint16_t requestSize, const IP_OPTION_INFORMATION* options,
+                             uint32_t timeoutMs);
+    static uint16_t WriteData(const EchoAnswer& answer, const void* requestData,
+                              uint16_t requestSize, void* replyBuffer, uint32_t replySize,
+                              size_t headerSize);
     EchoAnswer NextAnswer(const std::string& target);
 
     ModuleExports exports_;
@@ -94,6 +107,7 @@ private:
     uint32_t lastRoundTripUs_ = 0; // of the last echo on any handle
     HANDLE nextHandle_ = 1;
     bool createFileFails_ = false;
+    bool create6FileFails_ = false;
     std::thread::id owner_ = std::this_thread::get_id();
 };
 

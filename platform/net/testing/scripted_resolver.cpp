@@ -7,7 +7,14 @@
 namespace plat::net::testing {
 namespace {
 bool alive = false;
+
+// Dotted IPv4 text, or IPv6 text.
+IpAddress AddressOf(const std::string& text) {
+    if (const auto v6 = ParseIpv6Address(text))
+        return *v6;
+    return IpAddress::V4(inet_addr(text));
 }
+} // namespace
 
 ScriptedResolver::ScriptedResolver() {
     if (alive)
@@ -23,24 +30,23 @@ ScriptedResolver::~ScriptedResolver() {
     alive = false;
 }
 
-ScriptedResolver& ScriptedResolver::AddHost(const std::string& name,
-                                            const std::string& dottedAddress,
+ScriptedResolver& ScriptedResolver::AddHost(const std::string& name, const std::string& address,
                                             const std::string& officialName) {
-    hosts_[name] = {officialName.empty() ? name : officialName, inet_addr(dottedAddress)};
+    hosts_[name] = {officialName.empty() ? name : officialName, AddressOf(address)};
     return *this;
 }
 
-void ScriptedResolver::Complete(const std::string& name, const std::string& dottedAddress) {
-    Finish(OldestPending(name), {0, {name, inet_addr(dottedAddress)}});
+void ScriptedResolver::Complete(const std::string& name, const std::string& address) {
+    Finish(OldestPending(name), {0, {name, AddressOf(address)}});
 }
 
 void ScriptedResolver::Fail(const std::string& name, uint16_t error) {
     Finish(OldestPending(name), {error, {}});
 }
 
-void ScriptedResolver::CompleteAt(size_t index, const std::string& dottedAddress) {
+void ScriptedResolver::CompleteAt(size_t index, const std::string& address) {
     Lookup& lookup = lookups_.at(index);
-    Finish(lookup, {0, {lookup.name, inet_addr(dottedAddress)}});
+    Finish(lookup, {0, {lookup.name, AddressOf(address)}});
 }
 
 std::vector<std::string> ScriptedResolver::PendingNames() const {

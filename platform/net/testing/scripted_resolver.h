@@ -29,19 +29,19 @@ public:
     ScriptedResolver(const ScriptedResolver&) = delete;
     ScriptedResolver& operator=(const ScriptedResolver&) = delete;
 
-    // A host that blocking lookups find: its dotted address, and its official name (the
-    // name looked up when empty).
-    ScriptedResolver& AddHost(const std::string& name, const std::string& dottedAddress,
+    // A host that blocking lookups find: its address (dotted IPv4 or IPv6 text), and its
+    // official name (the name looked up when empty).
+    ScriptedResolver& AddHost(const std::string& name, const std::string& address,
                               const std::string& officialName = {});
 
     // Completes the oldest pending lookup of `name` with an address. Throws
     // std::logic_error when none is pending.
-    void Complete(const std::string& name, const std::string& dottedAddress);
+    void Complete(const std::string& name, const std::string& address);
     // Completes the oldest pending lookup of `name` with an error code (11001, ...).
     void Fail(const std::string& name, uint16_t error);
     // Completes lookup number `index` of Lookups(), whatever its state: a cancelled one
     // shows that a late result is dropped.
-    void CompleteAt(size_t index, const std::string& dottedAddress);
+    void CompleteAt(size_t index, const std::string& address);
 
     // Every later start of a lookup fails with `errorCode`; 0 lets them start again.
     void SetStartError(int errorCode) { startError_ = errorCode; }

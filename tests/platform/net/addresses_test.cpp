@@ -1,10 +1,13 @@
 #include "platform/net/icmp_packet.h"
+#include "platform/net/ip_address.h"
 #include "platform/net/ip_status.h"
 #include "platform/net/winsock.h"
 
 #include <cerrno>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <netdb.h>
+#include <netinet/in.h>
 #include <optional>
 #include <string>
 
@@ -84,6 +87,78 @@ TEST(IpStatus, FromIcmpErrorTypeAndCode) {
     }
 }
 
+TEST(IpStatus, FromIcmp6ErrorTypeAndCode) {
+    struct Case {
+        uint8_t type;
+        uint8_t code;
+        std::optional<uint32_t> status;
+    };
+    const Case cases[] = {
+        {1, 0, 11002}, {1, 1, 11003}, {1, 2, 11003}, {1, 3, 11003}, {1, 4, 11005},
+        {1, 5, 11003}, {1, 6, 11003}, {2, 0, 11009}, {3, 0, 11013}, {3, 1, 11014},
+        {4, 0, 11015}, {4, 1, 11015}, {137, 0, {}},  {128, 0, {}},  {129, 0, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("type " + std::to_string(c.type) + " code " + std::to_string(c.code));
+        EXPECT_EQ(IpStatusFromIcmp6Error(c.type, c.code), c.status);
+    }
+}
+
+// IPv6 text reads into an address and comes back in its shortest form; IPv4 and junk are
+// no IPv6 address.
+TEST(Ipv6Address, ReadAndWritten) {
+    const std::pair<const char*, std::optional<std::string>> cases[] = {
+        {"::1", "::1"},
+        {"fd00::5", "fd00::5"},
+        {"FD00:0:0:0:0:0:0:5", "fd00::5"},
+        {"::ffff:192.0.2.1", "::ffff:192.0.2.1"},
+        {"fe80::1%lo", "fe80::1%lo"},
+        {"fe80::1%1", "fe80::1%lo"},
+        {"fe80::1%no-such-interface", std::nullopt},
+        {"fe80::1%", std::nullopt},
+        {"192.0.2.1", std::nullopt},
+        {"fd00:::5", std::nullopt},
+        {" ::1", std::nullopt},
+        {"localhost", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [text, written] : cases) {
+        SCOPED_TRACE(text);
+        const auto address = ParseIpv6Address(text);
+        ASSERT_EQ(address.has_value(), written.has_value());
+        if (address) {
+            EXPECT_TRUE(address->IsV6());
+            EXPECT_EQ(AddressText(*address), *written);
+        }
+    }
+    EXPECT_EQ(AddressText(IpAddress::V4(inet_addr("192.0.2.7"))), "192.0.2.7");
+}
+
+// Of what a lookup found, in whatever order the system sorted it, a name keeps its IPv4
+// address where it has one.
+TEST(Ipv6Address, ANameKeepsIpv4WhereItHasIt) {
+    sockaddr_in v4{};
+    v4.sin_family = AF_INET;
+    v4.sin_addr.s_addr = inet_addr("192.0.2.7");
+    sockaddr_in6 v6{};
+    v6.sin6_family = AF_INET6;
+    const auto fd00 = ParseIpv6Address("fd00::7");
+    ASSERT_TRUE(fd00);
+    std::memcpy(&v6.sin6_addr, fd00->bytes.data(), sizeof(v6.sin6_addr));
+    auto entry = [](auto& address, int family) {
+        addrinfo one{};
+        one.ai_family = family;
+        one.ai_addr = reinterpret_cast<sockaddr*>(&address);
+        one.ai_addrlen = sizeof(address);
+        return one;
+    };
+    addrinfo ipv6First = entry(v6, AF_INET6), thenIpv4 = entry(v4, AF_INET);
+    ipv6First.ai_next = &thenIpv4;
+    EXPECT_EQ(AddressText(PreferredAddress(&ipv6First)), "192.0.2.7");
+    addrinfo ipv6Only = entry(v6, AF_INET6);
+    EXPECT_EQ(AddressText(PreferredAddress(&ipv6Only)), "fd00::7");
+}
+
 TEST(IpStatus, FromSendError) {
     const std::pair<int, uint32_t> cases[] = {
         {ENETUNREACH, 11002}, {EHOSTUNREACH, 11003}, {EMSGSIZE, 11009}, {ENOBUFS, 11006},
@@ -161,6 +236,66 @@ TEST_F(RawPacketTest, TellsOurRepliesAndErrorsFromOtherPackets) {
         if (c.outcome == PacketOutcome::Reply) {
             EXPECT_EQ(std::vector<uint8_t>(parsed.data.begin(), parsed.data.end()), data);
             EXPECT_EQ(parsed.ttl, 61);
+        }
+    }
+}
+
+// An ICMPv6 socket hands over the message without its IPv6 header, raw or datagram.
+TEST(Icmp6Packet, TellsOurRepliesAndErrorsFromOtherPackets) {
+    const std::vector<uint8_t> data{'a', 'b', 'c'};
+    std::array<uint8_t, 16> target{};
+    target[0] = 0xfd;
+    target[15] = 5;
+    const Echo6Expectation expected{target, 0x1234, 7};
+    auto reply = [&](uint16_t identifier, uint16_t sequence) {
+        auto icmp = BuildEcho6Request(identifier, sequence, data);
+        icmp[0] = ICMPV6_ECHO_REPLY_TYPE;
+        return icmp;
+    };
+    // An error quotes the request's IPv6 header (next header 58, destination at 24).
+    auto error = [&](uint8_t type, uint8_t code, uint16_t sequence,
+                     const std::array<uint8_t, 16>& to) {
+        std::vector<uint8_t> icmp{type, code, 0, 0, 0, 0, 0, 0};
+        std::vector<uint8_t> quoted(40);
+        quoted[0] = 0x60;
+        quoted[6] = 58;
+        std::copy(to.begin(), to.end(), quoted.begin() + 24);
+        const auto request = BuildEcho6Request(0x1234, sequence, data);
+        quoted.insert(quoted.end(), request.begin(), request.end());
+        icmp.insert(icmp.end(), quoted.begin(), quoted.end());
+        return icmp;
+    };
+    std::array<uint8_t, 16> elsewhere = target;
+    elsewhere[15] = 6;
+    const struct {
+        const char* what;
+        std::vector<uint8_t> packet;
+        bool matchIdentifier;
+        PacketOutcome outcome;
+        uint32_t status;
+    } cases[] = {
+        {"our reply", reply(0x1234, 7), true, PacketOutcome::Reply, 0},
+        {"another identifier on a raw socket", reply(0x1235, 7), true, PacketOutcome::Ignored, 0},
+        {"the kernel's identifier on a datagram socket", reply(0x0042, 7), false,
+         PacketOutcome::Reply, 0},
+        {"an earlier sequence", reply(0x1234, 6), true, PacketOutcome::Ignored, 0},
+        {"our own request", BuildEcho6Request(0x1234, 7, data), true, PacketOutcome::Ignored, 0},
+        {"truncated", {129, 0, 0}, true, PacketOutcome::Ignored, 0},
+        {"no route for our request", error(1, 0, 7, target), true, PacketOutcome::Error, 11002},
+        {"hop limit exceeded for our request", error(3, 0, 7, target), true, PacketOutcome::Error,
+         11013},
+        {"an error about another request", error(1, 3, 8, target), true, PacketOutcome::Ignored, 0},
+        {"an error about another destination", error(1, 3, 7, elsewhere), true,
+         PacketOutcome::Ignored, 0},
+        {"an error cut short", std::vector<uint8_t>(20, 1), true, PacketOutcome::Ignored, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ParsedPacket parsed = ParseIcmp6Packet(c.packet, expected, c.matchIdentifier);
+        EXPECT_EQ(parsed.outcome, c.outcome);
+        EXPECT_EQ(parsed.status, c.status);
+        if (c.outcome == PacketOutcome::Reply) {
+            EXPECT_EQ(std::vector<uint8_t>(parsed.data.begin(), parsed.data.end()), data);
         }
     }
 }

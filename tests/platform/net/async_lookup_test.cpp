@@ -36,7 +36,7 @@ TEST(AsyncLookup, LocalhostResolvesThroughTheEventLoop) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return completion.has_value(); }, 10000));
     EXPECT_EQ(completion->task, task);
     EXPECT_EQ(completion->result.error, 0);
-    EXPECT_EQ(inet_ntoa(completion->result.entry.address), "127.0.0.1");
+    EXPECT_EQ(AddressText(completion->result.entry.address), "127.0.0.1");
 }
 
 TEST(AsyncLookup, UnknownNameFailsWithHostNotFound) {
@@ -101,7 +101,7 @@ class HeldLookups {
 public:
     HostLookupResult Lookup(const std::string& name) {
         if (name != "slow.test")
-            return {0, {name, inet_addr("192.0.2.5")}};
+            return {0, {name, IpAddress::V4(inet_addr("192.0.2.5"))}};
         std::unique_lock lock(mutex_);
         ++blocked_;
         changed_.notify_all();
@@ -176,7 +176,7 @@ TEST(ThreadedLookups, ANewLookupNeverWaitsBehindCancelledOnes) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return completion.has_value(); }, 30000))
         << "the new lookup waited behind the cancelled ones";
     EXPECT_EQ(completion->task, fast);
-    EXPECT_EQ(inet_ntoa(completion->result.entry.address), "192.0.2.5");
+    EXPECT_EQ(AddressText(completion->result.entry.address), "192.0.2.5");
     EXPECT_EQ(resolver.Backend().Running(), cancelled) << "the cancelled ones still run";
 
     resolver.Held().Release();
@@ -211,14 +211,14 @@ TEST(ThreadedLookups, PastTheBoundALookupDoesNotStart) {
 TEST(Gethostbyname, FindsLocalhostAndReportsUnknownNames) {
     const auto localhost = gethostbyname("localhost");
     ASSERT_TRUE(localhost);
-    EXPECT_EQ(inet_ntoa(localhost->address), "127.0.0.1");
+    EXPECT_EQ(AddressText(localhost->address), "127.0.0.1");
 
     scripted::ScriptedResolver resolver;
     resolver.AddHost("box.example", "192.0.2.7", "box.example.net");
     const auto box = gethostbyname("box.example");
     ASSERT_TRUE(box);
     EXPECT_EQ(box->officialName, "box.example.net");
-    EXPECT_EQ(inet_ntoa(box->address), "192.0.2.7");
+    EXPECT_EQ(AddressText(box->address), "192.0.2.7");
     EXPECT_FALSE(gethostbyname("nowhere.example"));
     EXPECT_EQ(GetLastError(), WSAHOST_NOT_FOUND);
 }

@@ -1,10 +1,13 @@
 #include "platform/net/icmp_api.h"
 #include "platform/net/icmp_packet.h"
+#include "platform/net/ip_address.h"
 #include "platform/net/last_error.h"
 #include "platform/net/winsock.h"
 #include "tests/platform/net/netns.h"
 #include "tests/support/icmp_socket.h"
 
+#include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -422,6 +425,118 @@ TEST(IcmpEcho, RoutesThatRefuseTheRequest) {
             });
             if (!failure.empty())
                 GTEST_SKIP() << failure;
+        }
+    }
+}
+
+struct Echo6Result {
+    uint32_t replies;
+    int lastError;
+    ICMPV6_ECHO_REPLY header;
+    std::string echoed;
+    uint32_t roundTripUs;
+};
+
+// One ICMPv6 echo through a fresh handle.
+Echo6Result Echo6Once(const std::string& target, uint32_t timeoutMs = 2000) {
+    const HANDLE handle = Icmp6CreateFile();
+    EXPECT_NE(handle, INVALID_HANDLE_VALUE) << "errno " << GetLastError();
+    const IpAddress destination = ParseIpv6Address(target).value_or(IpAddress{});
+    EXPECT_TRUE(destination.IsV6()) << target;
+    IP_OPTION_INFORMATION options{64, 0, 0, 0, 0};
+    std::vector<uint8_t> reply(sizeof(ICMPV6_ECHO_REPLY) + payload.size());
+    Echo6Result result{};
+    result.replies =
+        Icmp6SendEcho2(handle, &destination, payload.data(), static_cast<uint16_t>(payload.size()),
+                       &options, reply.data(), static_cast<uint32_t>(reply.size()), timeoutMs);
+    result.lastError = GetLastError();
+    result.roundTripUs = IcmpRoundTripUs(handle);
+    std::memcpy(&result.header, reply.data(), sizeof(ICMPV6_ECHO_REPLY));
+    result.echoed.assign(reinterpret_cast<const char*>(reply.data()) + sizeof(ICMPV6_ECHO_REPLY),
+                         result.header.DataSize);
+    IcmpCloseHandle(handle);
+    return result;
+}
+
+// Why this network namespace has no ::1 to send to (IPv6 disabled, say), or nothing.
+std::string WhyNoIpv6Loopback() {
+    const int fd = ::socket(AF_INET6, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return std::string("no IPv6 here: ") + std::strerror(errno);
+    sockaddr_in6 loopback{};
+    loopback.sin6_family = AF_INET6;
+    loopback.sin6_addr = in6addr_loopback;
+    loopback.sin6_port = htons(9);
+    const int connected =
+        ::connect(fd, reinterpret_cast<const sockaddr*>(&loopback), sizeof(loopback));
+    const int error = errno;
+    ::close(fd);
+    return connected == 0 ? std::string()
+                          : std::string("no IPv6 loopback here: ") + std::strerror(error);
+}
+
+TEST(IcmpEcho, Ipv6LoopbackEchoesOnEachSocketKind) {
+    for (const auto& kind : socketKinds) {
+        SCOPED_TRACE(kind.name);
+        std::string noIpv6;
+        const std::string failure = RunInNewNetworkNamespace([&] {
+            kind.prepare();
+            noIpv6 = WhyNoIpv6Loopback();
+            if (!noIpv6.empty())
+                return;
+            const HANDLE handle = Icmp6CreateFile();
+            ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+            EXPECT_EQ(IcmpHandleKind(handle), kind.kind);
+            IcmpCloseHandle(handle);
+            const Echo6Result result = Echo6Once("::1");
+            EXPECT_EQ(result.replies, 1u);
+            EXPECT_EQ(result.lastError, 0);
+            EXPECT_EQ(result.header.Status, 0u);
+            EXPECT_EQ(AddressText(IpAddress::V6(std::to_array(result.header.Address))), "::1");
+            EXPECT_EQ(result.echoed, payload);
+            EXPECT_GT(result.header.HopLimit, 0);
+            EXPECT_GT(result.roundTripUs, 0u);
+            EXPECT_EQ(result.header.RoundTripTime, result.roundTripUs / 1000);
+        });
+        if (!failure.empty())
+            GTEST_SKIP() << failure;
+        if (!noIpv6.empty())
+            GTEST_SKIP() << noIpv6;
+    }
+}
+
+TEST(IcmpEcho, Ipv6RoutesThatRefuseTheRequest) {
+    if (!HaveIp())
+        GTEST_SKIP() << "ip (iproute2) is not installed";
+    const struct {
+        const char* route; // null: no route at all
+        const char* target;
+        int status;
+    } routes[] = {
+        {nullptr, "fd00:66::1", 11002},
+        {"unreachable fd00:77::/64", "fd00:77::1", 11003},
+    };
+    for (const auto& kind : socketKinds) {
+        for (const auto& row : routes) {
+            SCOPED_TRACE(std::string(kind.name) + " " + (row.route ? row.route : "no route"));
+            std::string noIpv6;
+            const std::string failure = RunInNewNetworkNamespace([&] {
+                kind.prepare();
+                noIpv6 = WhyNoIpv6Loopback();
+                if (!noIpv6.empty())
+                    return;
+                if (row.route) {
+                    ASSERT_TRUE(RunCommand(std::string("ip -6 route add ") + row.route));
+                }
+                const Echo6Result result = Echo6Once(row.target, 1000);
+                EXPECT_EQ(result.replies, 0u);
+                EXPECT_EQ(result.lastError, row.status);
+                EXPECT_EQ(static_cast<int>(result.header.Status), row.status);
+            });
+            if (!failure.empty())
+                GTEST_SKIP() << failure;
+            if (!noIpv6.empty())
+                GTEST_SKIP() << noIpv6;
         }
     }
 }
