@@ -364,4 +364,29 @@ TEST(IcmpClientRealEcho, LoopbackRepliesWithAllTheData) {
     }
 }
 
+// ::1 over ICMPv6, where this machine has IPv6 on its loopback.
+TEST(IcmpClientRealEcho, Ipv6LoopbackRepliesWithAllTheData) {
+    const std::string noSocket = testing_support::WhyNoIcmpSocket();
+    if (!noSocket.empty())
+        GTEST_SKIP() << noSocket;
+    TICMP client;
+    client.SetAddress("::1");
+    client.SetTimeout(2000);
+    int32_t replies = 0;
+    try {
+        replies = client.SendPing();
+    } catch (const echo::TICMPException& error) {
+        GTEST_SKIP() << "no ICMPv6 socket here: " << error.what();
+    }
+    if (replies == 0 && (client.LastError() == 11002 || client.LastError() == 11050))
+        GTEST_SKIP() << "no IPv6 on the loopback here: " << client.ErrorText();
+    EXPECT_EQ(replies, 1);
+    EXPECT_EQ(client.LastError(), 0);
+    EXPECT_EQ(client.ResolvedAddress(), "::1");
+    EXPECT_EQ(client.Reply().DataSize, 56);
+    EXPECT_GT(client.Reply().Options.Ttl, 0);
+    EXPECT_GT(client.RoundTripUs(), 0u);
+    EXPECT_EQ(client.Reply().RoundTripTime, client.RoundTripUs() / 1000);
+}
+
 } // namespace
