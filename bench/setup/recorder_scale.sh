@@ -33,7 +33,7 @@ stage() { # COUNT [PROGRAM]: a package of COUNT files, with PROGRAM as its setup
   mkdir -p "$work/pkg" "$out"
   head -c $(($1 * 4096)) /dev/urandom | split -b 4096 -a 5 - "$work/pkg/f"
   { printf 'Bench\r\nv1\r\n0\r\n%s\r\n' "$1"
-    find "$work/pkg" -type f -printf '%f,%f,0,0\r\n'; } >"$work/pkg/Setup.lst"
+    find "$work/pkg" -type f ! -name Setup.lst -printf '%f,%f,0,0\r\n'; } >"$work/pkg/Setup.lst"
   [ -z "${2:-}" ] || cp "$2" "$work/pkg/setup"
   sync
 }
