@@ -1,16 +1,13 @@
 #include "setup/changed_files.h"
 
-#include "platform/base/shown_text.h"
 #include "platform/forms/dialogs.h"
-#include "platform/fs/content_hash.h"
 #include "platform/fs/drives.h"
 #include "platform/fs/error_codes.h"
 #include "platform/fs/path_lookup.h"
 #include "platform/fs/sys.h"
-#include "setup/record/record_store.h"
+#include "setup/record/record_merge.h"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace setup {
@@ -32,19 +29,6 @@ std::string BackupName(const std::string& host, int number) {
     return name;
 }
 
-// The bytes are read only where the size leaves the question open. A file that cannot be
-// read counts as changed: setting it aside loses nothing.
-InstalledState StateOfContent(const std::string& host, const record::InstalledFile& installed) {
-    auto opened = fs::sys::Open(host, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (!opened.Ok())
-        return InstalledState::Changed;
-    const fs::HashedContent content = fs::HashOpenFile(opened.Value());
-    fs::sys::Close(opened.Value());
-    return content.error == fs::ERROR_SUCCESS && content.digest == installed.hash
-               ? InstalledState::Untouched
-               : InstalledState::Changed;
-}
-
 // The Windows form of a backup, for the user; the host path where it has none.
 std::string Shown(const std::string& host) {
     return fs::HostToWinPath(host).value_or(host);
@@ -59,9 +43,7 @@ InstalledState StateOf(const record::InstalledFile& installed) {
     if (!found.Ok() || !S_ISREG(found.Value().st_mode) || found.Value().st_nlink > 1 ||
         installed.hash.empty())
         return InstalledState::Untouched;
-    if (static_cast<uint64_t>(found.Value().st_size) != installed.size)
-        return InstalledState::Changed;
-    return StateOfContent(installed.path, installed);
+    return record::StillInstalled(installed) ? InstalledState::Untouched : InstalledState::Changed;
 }
 
 SetAside SetAsideUnderFreeName(const std::string& host) {
@@ -82,9 +64,8 @@ void ChangedFiles::BeforeWriting(const std::string& target) {
     const fs::CreationPath where = fs::ResolveForCreation(target);
     if (where.error != fs::ERROR_SUCCESS || where.absent)
         return;
-    const auto& installed = Installed();
-    const auto listed = installed.find(where.host);
-    if (listed == installed.end() || StateOf(listed->second) != InstalledState::Changed)
+    const auto listed = earlier_.find(where.host);
+    if (listed == earlier_.end() || StateOf(*listed->second) != InstalledState::Changed)
         return;
     const SetAside aside = SetAsideUnderFreeName(where.host);
     if (aside.error != fs::ERROR_SUCCESS) {
@@ -93,19 +74,6 @@ void ChangedFiles::BeforeWriting(const std::string& target) {
         return;
     }
     Warn(kChangedFileKept + Shown(aside.backupHost));
-}
-
-// The files of the product's record by their host paths; none where it has no record or
-// one that may not be trusted. A path listed twice counts as its later install left it.
-const std::unordered_map<std::string, record::InstalledFile>& ChangedFiles::Installed() {
-    if (!installed_) {
-        installed_.emplace();
-        const auto loaded = record::LoadRecord(plat::ShownAsUtf8(state_.ProductName));
-        if (loaded.record)
-            for (const auto& file : loaded.record->files)
-                (*installed_)[file.path] = file;
-    }
-    return *installed_;
 }
 
 } // namespace setup

@@ -4,7 +4,6 @@
 #include "setup/record/install_record.h"
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -25,7 +24,8 @@ inline constexpr const char* kChangedFileNotKept = "Could Not Keep Changed File:
 enum class InstalledState {
     Untouched, // as installed, or nothing the new copy would destroy (gone, a link, a file
                // with another name that keeps its bytes, or one recorded without a hash)
-    Changed,   // a file of its own with other bytes than were installed, or one unreadable
+    Changed,   // a file of its own not as installed (other bytes, or for one recorded by its
+               // identity, another identity), or one unreadable
 };
 
 InstalledState StateOf(const record::InstalledFile& installed);
@@ -38,11 +38,15 @@ struct SetAside {
 };
 SetAside SetAsideUnderFreeName(const std::string& host);
 
+// The files of the product's record as the run found it, by their host paths.
+using EarlierFiles = std::unordered_map<std::string, const record::InstalledFile*>;
+
 // The run's check before each target is written, against the product's record as it was
-// before the run (read when the first target comes, the product being known by then).
+// before the run.
 class ChangedFiles {
 public:
-    explicit ChangedFiles(InstallerState& state) : state_(state) {}
+    ChangedFiles(InstallerState& state, const EarlierFiles& earlier)
+        : state_(state), earlier_(earlier) {}
 
     // Sets `target` (a Windows path) aside when the record lists it and it has changed, and
     // says so in a box ("setup: " line without a display). Where it cannot be set aside, says
@@ -50,10 +54,8 @@ public:
     void BeforeWriting(const std::string& target);
 
 private:
-    const std::unordered_map<std::string, record::InstalledFile>& Installed();
-
     InstallerState& state_;
-    std::optional<std::unordered_map<std::string, record::InstalledFile>> installed_;
+    const EarlierFiles& earlier_;
 };
 
 } // namespace setup

@@ -52,9 +52,13 @@ struct RunServices {
 // copies such a source (it has another name) and replaces such a target by a file of its
 // own, and so parts them.
 //
-// Once the list is open, the run ends, however it ends, by saving what it made in the
-// product's install record (see SaveRunRecord) after its last batch of moves completed; a
-// record that cannot be saved fails the run.
+// Once it holds the product's lock, the run keeps the product's record as a journal (see
+// RecordJournal): each item it puts in place is appended at once, and each batch's flush
+// covers the journal before the batch's sources go. A source that is gone while the record
+// lists its target in place and unchanged counts as installed: an earlier run of the same
+// package was killed after deleting it. The run ends, however it ends, by saving what it
+// made in the product's install record (see SaveRunRecord) after its last batch of moves
+// completed; a record or journal that cannot be written fails the run.
 //
 // One install at a time changes a package folder or a destination: the run locks both
 // before it touches anything, and refuses when another run (in any process) holds either.

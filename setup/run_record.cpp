@@ -52,18 +52,18 @@ record::InstalledFile UninstallEntryItem(const std::string& host, const std::str
 
 } // namespace
 
-void SaveRunRecord(InstallerState& state, const record::InstallRecorder& recorder) {
+void SaveRunRecord(InstallerState& state, const record::InstallRecorder& recorder,
+                   const std::optional<record::InstallRecord>& earlier) {
     const std::string product = plat::ShownAsUtf8(state.ProductName);
-    const record::LoadedRecord earlier = record::LoadRecord(product);
     record::InstallRecord made = recorder.Made(product, state.FoldersMade);
-    if (!earlier.record && made.folders.empty() && recorder.Empty()) {
+    if (!earlier && made.folders.empty() && recorder.Empty()) {
         // Nothing to undo: the product's folder of records, made to be locked, goes again
         // when it is empty.
         record::RemoveRecord(product);
         return;
     }
-    if (earlier.record)
-        made = record::MergeRecords(*earlier.record, made);
+    if (earlier)
+        made = record::MergeRecords(*earlier, made);
     made.uninstaller = record::UninstallerFile(product);
     const std::string entryHost =
         (plat::ApplicationsFolder() / plat::UninstallEntryFileName(kMakerGroup, state.ProductName))

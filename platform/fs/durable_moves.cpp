@@ -85,10 +85,14 @@ FlushResult DurableMoves::Complete() {
         return {};
     targetFolders_.merge(unflushedRemovals_);
     unflushedRemovals_.clear();
+    targetFolders_.insert(alsoFlushed_.begin(), alsoFlushed_.end());
     FlushResult flushed = steps_.Flush(targetFolders_);
-    if (flushed.error == ERROR_SUCCESS)
+    if (flushed.error == ERROR_SUCCESS) {
         for (const auto& copied : copies_)
             Delete(copied);
+        if (sourcesDeleted_)
+            sourcesDeleted_(copies_);
+    }
     copies_.clear();
     sourceKeys_.clear();
     targetFolders_.clear();
@@ -103,6 +107,14 @@ FlushResult DurableMoves::Finish() {
     flushed = steps_.Flush(unflushedRemovals_);
     unflushedRemovals_.clear();
     return flushed;
+}
+
+void DurableMoves::AlsoFlush(std::string hostFolder) {
+    alsoFlushed_.insert(std::move(hostFolder));
+}
+
+void DurableMoves::OnSourcesDeleted(std::function<void(const std::vector<CopiedFile>&)> told) {
+    sourcesDeleted_ = std::move(told);
 }
 
 void DurableMoves::Delete(const CopiedFile& copied) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -87,6 +88,13 @@ public:
     // later batch has flushed. A flush that fails is a failed write, as for Complete.
     FlushResult Finish();
 
+    // Every flush of a batch covers the file system of `hostFolder` as well: the one where
+    // the list of what was moved is kept, which must be on the disk before the sources go.
+    void AlsoFlush(std::string hostFolder);
+    // Told of each batch once its sources were deleted (those the deletion could not remove
+    // included), before the next one begins.
+    void OnSourcesDeleted(std::function<void(const std::vector<CopiedFile>&)> told);
+
 private:
     void Delete(const CopiedFile& copied);
 
@@ -97,6 +105,8 @@ private:
     std::set<std::string> targetFolders_;
     // The folders of moved files whose source names were removed since the last flush.
     std::set<std::string> unflushedRemovals_;
+    std::set<std::string> alsoFlushed_;
+    std::function<void(const std::vector<CopiedFile>&)> sourcesDeleted_;
     uint64_t bytes_ = 0;
 };
 

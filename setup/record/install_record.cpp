@@ -1,13 +1,20 @@
 #include "setup/record/install_record.h"
 
+#include "setup/record/file_identity.h"
+
 #include <charconv>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace setup::record {
 namespace {
 
-constexpr std::string_view kFormatLine = "setup-install-record 2";
-// The first version, whose written items carry only their paths.
+constexpr std::string_view kFormatLine = "setup-install-record 3";
+// The versions before, each written whole at the end of a run: the second, which had no
+// end mark, and the first, whose written items carry only their paths.
+constexpr std::string_view kSecondFormatLine = "setup-install-record 2";
 constexpr std::string_view kFirstFormatLine = "setup-install-record 1";
+constexpr std::string_view kEndLine = "end";
 
 constexpr const char* kHexDigits = "0123456789ABCDEF";
 
@@ -65,7 +72,7 @@ std::optional<InstalledFile> ParseFile(std::string_view rest, bool shared) {
     file.shared = shared;
     const auto size = NextField(rest);
     const auto hash = NextField(rest);
-    if (!size || !hash || !ValidHash(*hash))
+    if (!size || !hash || (!ValidHash(*hash) && !IsIdentity(*hash)))
         return std::nullopt;
     const auto [end, error] = std::from_chars(size->data(), size->data() + size->size(), file.size);
     if (error != std::errc{} || end != size->data() + size->size())
@@ -89,49 +96,92 @@ std::optional<InstalledFile> ParseWritten(std::string_view rest, bool first) {
     return InstalledFile{std::move(*path), 0, {}, false};
 }
 
-// The item list a written item's keyword adds to, or nothing for another keyword.
-InstalledFile* WrittenItem(std::string_view keyword, InstallRecord& record) {
-    if (keyword == "shortcut")
-        return &record.shortcuts.emplace_back();
-    if (keyword == "menu-entry")
-        return &record.menuEntries.emplace_back();
-    if (keyword == "uninstall-entry")
-        return &record.uninstallEntry;
-    return nullptr;
-}
+// A list of items being read, where a later line for a path already listed replaces the
+// earlier one in its place: a journal lists a file again when a run puts it in place again,
+// or when it learns more of it.
+class ItemList {
+public:
+    explicit ItemList(std::vector<InstalledFile>& items) : items_(items) {}
 
-// Reads one item line into `record`; false when it is not one of the format's.
-bool ParseLine(std::string_view line, InstallRecord& record, bool first) {
-    const size_t blank = line.find(' ');
-    if (blank == std::string_view::npos)
-        return false;
-    const std::string_view keyword = line.substr(0, blank);
-    const std::string_view rest = line.substr(blank + 1);
-    if (keyword == "file" || keyword == "shared-file") {
-        auto file = ParseFile(rest, keyword == "shared-file");
-        if (file)
-            record.files.push_back(std::move(*file));
-        return file.has_value();
+    void Add(InstalledFile item) {
+        const auto [at, added] = index_.try_emplace(item.path, items_.size());
+        if (added)
+            items_.push_back(std::move(item));
+        else
+            items_[at->second] = std::move(item);
     }
-    if (InstalledFile* item = WrittenItem(keyword, record)) {
-        auto written = ParseWritten(rest, first);
-        if (written)
-            *item = std::move(*written);
-        return written.has_value();
+
+private:
+    std::vector<InstalledFile>& items_;
+    std::unordered_map<std::string, size_t> index_;
+};
+
+// A record being read, line by line.
+class RecordReader {
+public:
+    RecordReader(InstallRecord& record, bool first)
+        : record_(record), first_(first), files_(record.files), shortcuts_(record.shortcuts),
+          menuEntries_(record.menuEntries) {}
+
+    // Reads one item line; false when it is not one of the format's.
+    bool Line(std::string_view line) {
+        const size_t blank = line.find(' ');
+        if (blank == std::string_view::npos)
+            return false;
+        const std::string_view keyword = line.substr(0, blank);
+        const std::string_view rest = line.substr(blank + 1);
+        if (keyword == "file" || keyword == "shared-file") {
+            auto file = ParseFile(rest, keyword == "shared-file");
+            if (file)
+                files_.Add(std::move(*file));
+            return file.has_value();
+        }
+        if (ItemList* list = WrittenList(keyword)) {
+            auto written = ParseWritten(rest, first_);
+            if (written)
+                list->Add(std::move(*written));
+            return written.has_value();
+        }
+        if (keyword == "uninstall-entry") {
+            auto written = ParseWritten(rest, first_);
+            if (written)
+                record_.uninstallEntry = std::move(*written);
+            return written.has_value();
+        }
+        return Value(keyword, rest);
     }
-    auto value = UnescapeField(rest);
-    if (!value || value->empty())
-        return false;
-    if (keyword == "product")
-        record.product = std::move(*value);
-    else if (keyword == "uninstaller")
-        record.uninstaller = std::move(*value);
-    else if (keyword == "folder")
-        record.folders.push_back(std::move(*value));
-    else
-        return false;
-    return true;
-}
+
+private:
+    ItemList* WrittenList(std::string_view keyword) {
+        if (keyword == "shortcut")
+            return &shortcuts_;
+        if (keyword == "menu-entry")
+            return &menuEntries_;
+        return nullptr;
+    }
+
+    bool Value(std::string_view keyword, std::string_view rest) {
+        auto value = UnescapeField(rest);
+        if (!value || value->empty())
+            return false;
+        if (keyword == "product")
+            record_.product = std::move(*value);
+        else if (keyword == "uninstaller")
+            record_.uninstaller = std::move(*value);
+        else if (keyword == "folder" && folders_.insert(*value).second)
+            record_.folders.push_back(std::move(*value));
+        else if (keyword != "folder")
+            return false;
+        return true;
+    }
+
+    InstallRecord& record_;
+    bool first_;
+    ItemList files_;
+    ItemList shortcuts_;
+    ItemList menuEntries_;
+    std::unordered_set<std::string> folders_;
+};
 
 } // namespace
 
@@ -172,6 +222,10 @@ std::optional<std::string> UnescapeField(std::string_view field) {
 }
 
 std::string FormatRecord(const InstallRecord& record) {
+    return FormatJournalStart(record).append(kEndLine).append("\n");
+}
+
+std::string FormatJournalStart(const InstallRecord& record) {
     std::string text(kFormatLine);
     text.append("\n");
     AddLine(text, "product", record.product);
@@ -190,31 +244,65 @@ std::string FormatRecord(const InstallRecord& record) {
     return text;
 }
 
-std::optional<InstallRecord> ParseRecord(std::string_view text, std::string& problem) {
+std::string ItemLine(ItemKind kind, const InstalledFile& item) {
+    std::string line;
+    switch (kind) {
+    case ItemKind::File:
+        AddFile(line, item.shared ? "shared-file" : "file", item);
+        break;
+    case ItemKind::Shortcut:
+        AddFile(line, "shortcut", item);
+        break;
+    case ItemKind::MenuEntry:
+        AddFile(line, "menu-entry", item);
+        break;
+    }
+    return line;
+}
+
+std::string FolderLine(const std::string& folder) {
+    std::string line;
+    AddLine(line, "folder", folder);
+    return line;
+}
+
+std::optional<InstallRecord> ParseRecord(std::string_view text, std::string& problem,
+                                         bool* finished) {
     const size_t firstEnd = text.find('\n');
     const std::string_view formatLine = text.substr(0, firstEnd);
     const bool first = formatLine == kFirstFormatLine;
-    if (formatLine != kFormatLine && !first) {
+    const bool journal = formatLine == kFormatLine;
+    if (!journal && !first && formatLine != kSecondFormatLine) {
         problem = "not an install record of this version";
         return std::nullopt;
     }
     InstallRecord record;
+    RecordReader reader(record, first);
+    bool ended = false;
     size_t number = 1;
     for (size_t start = firstEnd; start != std::string_view::npos && start + 1 < text.size();) {
         const size_t end = text.find('\n', start + 1);
         const std::string_view line = text.substr(
             start + 1, end == std::string_view::npos ? std::string_view::npos : end - start - 1);
         ++number;
-        if (end == std::string_view::npos || !ParseLine(line, record, first)) {
+        // A journal's last line without its line end was cut short as it was written: the
+        // run was killed before it had made what that line tells.
+        if (journal && end == std::string_view::npos && !ended)
+            break;
+        const bool endMark = journal && !ended && line == kEndLine;
+        if (end == std::string_view::npos || ended || (!endMark && !reader.Line(line))) {
             problem = "line " + std::to_string(number) + " is not an item of an install record";
             return std::nullopt;
         }
+        ended = endMark;
         start = end;
     }
     if (record.product.empty()) {
         problem = "the record names no product";
         return std::nullopt;
     }
+    if (finished)
+        *finished = ended || !journal;
     return record;
 }
 

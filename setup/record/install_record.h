@@ -12,7 +12,9 @@ namespace setup::record {
 struct InstalledFile {
     std::string path; // the host path
     uint64_t size = 0;
-    std::string hash; // the content hash: its name, a colon, its digest in hex
+    // The content hash: its name, a colon, its digest in hex; or for a file moved by name,
+    // its identity (see file_identity.h).
+    std::string hash;
     // Installed into the system folder, where products share files: such a file goes only
     // with the last product whose record lists it.
     bool shared = false;
@@ -34,12 +36,15 @@ struct InstallRecord {
     friend bool operator==(const InstallRecord&, const InstallRecord&) = default;
 };
 
-// A record as text, and back. The first line names the format and its version; each line
-// after it holds one item: a keyword, its fields, and a path or name last, which runs to
-// the end of the line. Bytes that would break a line ('%', control characters) are written
-// as '%' and two hex digits, so any file name fits and nothing else changes.
+// A record as text, and back. The record is a journal, written as the run goes: the run
+// starts it whole, then appends a line for each item as the item is put in place, and at
+// its end writes it whole again with an end mark. The first line names the format and its
+// version; each line after it holds one item: a keyword, its fields, and a path or name
+// last, which runs to the end of the line. Bytes that would break a line ('%', control
+// characters) are written as '%' and two hex digits, so any file name fits and nothing
+// else changes.
 //
-//   setup-install-record 2
+//   setup-install-record 3
 //   product NAME
 //   uninstaller PATH
 //   uninstall-entry SIZE HASH PATH
@@ -47,14 +52,32 @@ struct InstallRecord {
 //   file SIZE HASH PATH            (shared-file for one of the system folder)
 //   shortcut SIZE HASH PATH
 //   menu-entry SIZE HASH PATH
+//   end                            (the run that wrote it finished)
 //
-// A record of version 1 is read as well: its shortcuts and entries carry no size and hash,
-// so an uninstall cannot tell them unchanged and keeps them.
+// HASH is a content hash (see ContentHasher), or for a file moved by name its identity
+// (see file_identity.h). A later line for a path already listed replaces the earlier one,
+// in its place; a folder listed again stays where it was first listed. A journal without
+// its end mark is the record of a run that was killed: it is read the same way, and a last
+// line without its line end, cut short as it was written, is passed over. Nothing may
+// follow the end mark.
+//
+// A record of version 2 (written whole, with no end mark) is read as well, and one of
+// version 1: its shortcuts and entries carry no size and hash, so an uninstall cannot tell
+// them unchanged and keeps them.
 std::string FormatRecord(const InstallRecord& record);
+// The record as a journal starts: its items, without the end mark.
+std::string FormatJournalStart(const InstallRecord& record);
+
+// The line a journal appends for one item, its line end included.
+enum class ItemKind { File, Shortcut, MenuEntry };
+std::string ItemLine(ItemKind kind, const InstalledFile& item);
+std::string FolderLine(const std::string& folder);
 
 // The record `text` holds, or why it holds none (a line that is not the format's, or a
-// version this program does not know) in `problem`.
-std::optional<InstallRecord> ParseRecord(std::string_view text, std::string& problem);
+// version this program does not know) in `problem`. `finished`, when given, tells whether
+// the run that wrote the record finished (a record of an earlier version always did).
+std::optional<InstallRecord> ParseRecord(std::string_view text, std::string& problem,
+                                         bool* finished = nullptr);
 
 // The escapes used for the record's paths and names, apart for their tests.
 std::string EscapeField(std::string_view bytes);

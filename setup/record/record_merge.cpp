@@ -2,10 +2,12 @@
 
 #include "platform/fs/content_hash.h"
 #include "platform/fs/sys.h"
+#include "setup/record/file_identity.h"
 
 #include <algorithm>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unordered_set>
 
 namespace setup::record {
 namespace {
@@ -16,18 +18,18 @@ bool Lists(const std::vector<std::string>& items, const std::string& item) {
     return std::find(items.begin(), items.end(), item) != items.end();
 }
 
-bool Lists(const std::vector<InstalledFile>& items, const std::string& path) {
-    return std::any_of(items.begin(), items.end(),
-                       [&](const InstalledFile& item) { return item.path == path; });
-}
-
 // The files of `earlier` still as installed that `now` does not list, then `now`'s.
 std::vector<InstalledFile> MergedFiles(const std::vector<InstalledFile>& earlier,
                                        const std::vector<InstalledFile>& now) {
+    std::unordered_set<std::string> listed;
+    for (const InstalledFile& file : now)
+        listed.insert(file.path);
     std::vector<InstalledFile> merged;
     for (const InstalledFile& file : earlier)
-        if (!Lists(now, file.path) && !Lists(merged, file.path) && StillInstalled(file))
+        if (!listed.contains(file.path) && StillInstalled(file)) {
+            listed.insert(file.path);
             merged.push_back(file);
+        }
     merged.insert(merged.end(), now.begin(), now.end());
     return merged;
 }
@@ -73,6 +75,8 @@ bool StillInstalled(const InstalledFile& file) {
     if (!info.Ok() || !S_ISREG(info.Value().st_mode) ||
         static_cast<uint64_t>(info.Value().st_size) != file.size)
         return false;
+    if (IsIdentity(file.hash))
+        return SameIdentity(file.hash, info.Value());
     const auto now = FileAsItIs(file.path);
     return now && now->size == file.size && now->hash == file.hash;
 }

@@ -11,7 +11,7 @@ namespace setup::record {
 // link in the place of a folder or a file is not the folder or file the record lists.
 bool IsFolder(const std::string& host);
 // Whether `file` is still there as it was installed: a regular file of the same size and
-// content hash.
+// content hash, or for one recorded by its identity, the same size and identity.
 bool StillInstalled(const InstalledFile& file);
 // The regular file `host` as it is now, its size and content hash; nothing when it is not
 // a regular file or cannot be read.

@@ -171,7 +171,7 @@ LoadedRecord LoadRecord(std::string_view product) {
     loaded.error = ReadAll(fd, content);
     if (loaded.error != fs::ERROR_SUCCESS)
         return loaded;
-    loaded.record = ParseRecord(content, loaded.problem);
+    loaded.record = ParseRecord(content, loaded.problem, &loaded.finished);
     if (loaded.record && loaded.record->product != product) {
         loaded.problem = "the record is of another product";
         loaded.record.reset();
@@ -186,13 +186,17 @@ uint32_t MakeProductFolder(std::string_view product) {
 }
 
 uint32_t SaveRecord(const InstallRecord& record) {
-    if (uint32_t failed = MakeProductFolder(record.product))
+    return SaveRecordText(record.product, FormatRecord(record));
+}
+
+uint32_t SaveRecordText(std::string_view product, std::string_view text) {
+    if (uint32_t failed = MakeProductFolder(product))
         return failed;
     // Only its user may write it: an uninstall refuses a record others could have changed.
     fs::WholeFileReplacement replacement;
-    uint32_t error = replacement.Open(RecordFile(record.product));
+    uint32_t error = replacement.Open(RecordFile(product));
     if (error == fs::ERROR_SUCCESS)
-        error = replacement.Write(FormatRecord(record));
+        error = replacement.Write(text);
     if (error == fs::ERROR_SUCCESS)
         error = replacement.SetMode(S_IRUSR | S_IWUSR);
     return error == fs::ERROR_SUCCESS ? replacement.Commit() : error;

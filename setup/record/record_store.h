@@ -36,6 +36,7 @@ struct LoadedRecord {
     std::optional<InstallRecord> record;
     uint32_t error = 0;
     std::string problem;
+    bool finished = false; // the run that wrote it finished (see ParseRecord)
 };
 
 LoadedRecord LoadRecord(std::string_view product);
@@ -49,6 +50,8 @@ uint32_t MakeProductFolder(std::string_view product);
 // renamed over the old one, its folder flushed), so that a crash leaves the old record or the new
 // one. 0 or the Windows code.
 uint32_t SaveRecord(const InstallRecord& record);
+// The same, for a record of `product` already made into its text.
+uint32_t SaveRecordText(std::string_view product, std::string_view text);
 
 // Removes the product's record, and then its folder when nothing else is left in it. The
 // record goes first, so that a crash between the two leaves a folder with no record in it,

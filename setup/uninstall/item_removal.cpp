@@ -4,6 +4,7 @@
 #include "platform/fs/error_codes.h"
 #include "platform/fs/folder_walk.h"
 #include "platform/fs/sys.h"
+#include "setup/record/file_identity.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -73,6 +74,11 @@ std::optional<ItemOutcome> Unchanged(int folder, const std::string& name, const 
                                      uint64_t size, const std::string& hash) {
     if (static_cast<uint64_t>(seen.st_size) != size)
         return Kept(KeptReason::Changed);
+    // A file moved by name is known by its identity, which holds for its bytes too: none is
+    // read. One whose identity changed has no hash to be checked by, and stays.
+    if (record::IsIdentity(hash))
+        return record::SameIdentity(hash, seen) ? std::nullopt
+                                                : std::optional(Kept(KeptReason::Changed));
     // Never through a link, and never waiting on a special file put there meanwhile.
     auto opened = sys::OpenAt(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
     if (!opened.Ok())

@@ -29,7 +29,8 @@ struct ItemOutcome {
 // through its open folder, so nothing outside the folders the record names is touched.
 
 // A file, removed only when it is a regular file still holding `size` bytes whose content
-// hash is `hash`. So are the shortcuts and menu entries the install wrote.
+// hash is `hash`, or, where `hash` is an identity (a file moved by name), that is still that
+// file unchanged. So are the shortcuts and menu entries the install wrote.
 ItemOutcome RemoveInstalledFile(const std::string& trusted, const std::string& path, uint64_t size,
                                 const std::string& hash);
 // The uninstaller, which only setup writes, in a folder of the user's own: removed when it

@@ -56,7 +56,7 @@ TEST(InstallRecordText, AnyNameComesBackAsItWas) {
         SCOPED_TRACE(name);
         const InstallRecord record = SampleRecord(name, name);
         const std::string text = setup::record::FormatRecord(record);
-        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 10) << text;
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 11) << text;
         std::string problem;
         const auto parsed = setup::record::ParseRecord(text, problem);
         ASSERT_TRUE(parsed) << problem;
@@ -74,7 +74,7 @@ TEST(InstallRecordText, TheLinesAreAsDocumented) {
     record.uninstallEntry = {"/m/u.desktop", 7, kHash, false};
     record.uninstaller = "/d/setup";
     EXPECT_EQ(setup::record::FormatRecord(record),
-              "setup-install-record 2\n"
+              "setup-install-record 3\n"
               "product Velto\n"
               "uninstaller /d/setup\n"
               "uninstall-entry 7 xxh128:0123456789abcdef0123456789abcdef /m/u.desktop\n"
@@ -82,7 +82,8 @@ TEST(InstallRecordText, TheLinesAreAsDocumented) {
               "file 12 xxh128:0123456789abcdef0123456789abcdef /opt/Velto/a b%25\n"
               "shared-file 3 xxh128:0123456789abcdef0123456789abcdef /w/sys/x.dll\n"
               "shortcut 6 xxh128:0123456789abcdef0123456789abcdef /s/t.lnk\n"
-              "menu-entry 5 xxh128:0123456789abcdef0123456789abcdef /m/e.desktop\n");
+              "menu-entry 5 xxh128:0123456789abcdef0123456789abcdef /m/e.desktop\n"
+              "end\n");
 }
 
 // The first version listed written items by their paths alone: they are read with no hash,
@@ -107,7 +108,7 @@ TEST(InstallRecordText, WhatIsNotARecordIsRefused) {
     const std::string head = "setup-install-record 1\nproduct P\n";
     const char* texts[] = {
         "",
-        "setup-install-record 3\nproduct P\n",
+        "setup-install-record 4\nproduct P\n",
         "setup-install-record 1\n",
         "setup-install-record 1\nfile 1 xxh128:00 /a\n",
         "setup-install-record 1\nproduct P",
@@ -127,6 +128,16 @@ TEST(InstallRecordText, WhatIsNotARecordIsRefused) {
         "setup-install-record 1\nproduct P\nfile 1 xxh128:0g /a\n",
         "setup-install-record 1\nproduct P\nfile 1 xxh128:00 \n",
         "setup-install-record 1\r\nproduct P\r\n",
+        "setup-install-record 2\nproduct P\nend\n",
+        "setup-install-record 3\nproduct P\nend\nfolder /a\n",
+        "setup-install-record 3\nproduct P\nend\nend\n",
+        "setup-install-record 3\nfolder /a\n",
+        "setup-install-record 3\nproduct P\nfile 1 identity:1:2:3 /a\n",
+        "setup-install-record 3\nproduct P\nfile 1 identity:1:2:3:4:5 /a\n",
+        "setup-install-record 3\nproduct P\nfile 1 identity:1:2:x:4 /a\n",
+        "setup-install-record 3\nproduct P\nfile 1 identity:1:2:3: /a\n",
+        "setup-install-record 3\nproduct P\nfile 1 placed:1:2:3:4 /a\n",
+        "setup-install-record 3\nproduct P\nfile 1 moved:1:2:3 /a\n",
     };
     for (const char* text : texts) {
         SCOPED_TRACE(text);
@@ -136,6 +147,77 @@ TEST(InstallRecordText, WhatIsNotARecordIsRefused) {
     }
     std::string problem;
     EXPECT_TRUE(setup::record::ParseRecord(head + "file 1 xxh128:00 /a b\n", problem)) << problem;
+}
+
+// A journal is read as far as its run got: a later line for a path replaces the earlier one
+// in its place, a folder listed again stays where it was, and a last line cut short as it
+// was written is passed over. Only the end mark tells a finished run.
+TEST(InstallRecordText, AJournalIsReadAsFarAsItsRunGot) {
+    const std::string head = "setup-install-record 3\nproduct P\n";
+    const std::string a1 = "file 1 xxh128:01 /a\n";
+    const std::string a2 = "file 2 identity:5:6:7:8 /a\n";
+    const std::string b = "shared-file 3 placed:5:9:7 /b\n";
+    const InstalledFile fileA1{"/a", 1, "xxh128:01", false};
+    const InstalledFile fileA2{"/a", 2, "identity:5:6:7:8", false};
+    const InstalledFile fileB{"/b", 3, "placed:5:9:7", true};
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<InstalledFile> files;
+        std::vector<std::string> folders;
+        bool finished;
+    };
+    const Case cases[] = {
+        {"started only", head, {}, {}, false},
+        {"finished", head + a1 + "end\n", {fileA1}, {}, true},
+        {"a file placed again", head + a1 + b + a2, {fileA2, fileB}, {}, false},
+        {"a folder listed again",
+         head + "folder /f\nfolder /g\nfolder /f\n",
+         {},
+         {"/f", "/g"},
+         false},
+        {"a line cut short", head + a1 + "file 2 identity:5:6", {fileA1}, {}, false},
+        {"the end mark cut short", head + a1 + "en", {fileA1}, {}, false},
+        {"a line cut short after an escape", head + "folder /f%2", {}, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string problem;
+        bool finished = !c.finished;
+        const auto record = setup::record::ParseRecord(c.text, problem, &finished);
+        ASSERT_TRUE(record) << problem;
+        EXPECT_EQ(record->product, "P");
+        EXPECT_EQ(record->files, c.files);
+        EXPECT_EQ(record->folders, c.folders);
+        EXPECT_EQ(finished, c.finished);
+    }
+    // The journal as the run starts it, and with the lines it appends, reads back as the
+    // record they make.
+    const InstallRecord start = SampleRecord("P", "x");
+    std::string journal = setup::record::FormatJournalStart(start);
+    InstallRecord grown = start;
+    grown.files[0] = {grown.files[0].path, 9, "identity:1:2:3:4", false};
+    grown.shortcuts.push_back({"/s/new.lnk", 7, kHash, false});
+    grown.folders.push_back("/new");
+    journal += setup::record::ItemLine(setup::record::ItemKind::File, grown.files[0]) +
+               setup::record::ItemLine(setup::record::ItemKind::Shortcut, grown.shortcuts[1]) +
+               setup::record::FolderLine("/new") + setup::record::FolderLine(start.folders[0]);
+    std::string problem;
+    bool finished = true;
+    EXPECT_EQ(setup::record::ParseRecord(journal, problem, &finished), grown) << problem;
+    EXPECT_FALSE(finished);
+}
+
+// A record of the second version, written whole by a finished run with no end mark, is read
+// as finished.
+TEST(InstallRecordText, ASecondVersionRecordIsReadAsFinished) {
+    std::string problem;
+    bool finished = false;
+    const auto record = setup::record::ParseRecord(
+        "setup-install-record 2\nproduct P\nfile 1 xxh128:01 /a\n", problem, &finished);
+    ASSERT_TRUE(record) << problem;
+    EXPECT_EQ(record->files, (std::vector<InstalledFile>{{"/a", 1, "xxh128:01", false}}));
+    EXPECT_TRUE(finished);
 }
 
 TEST(InstallRecordStore, AProductGetsAFolderOfItsOwnWhateverItsName) {

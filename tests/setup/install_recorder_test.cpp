@@ -1,10 +1,13 @@
 // What one install run collects for its record, on real files.
 #include "platform/fs/content_hash.h"
+#include "setup/record/file_identity.h"
 #include "setup/record/install_recorder.h"
+#include "setup/record/record_merge.h"
 #include "tests/support/temp_dir.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -49,10 +52,13 @@ TEST_F(InstallRecorderTest, AFileInstalledTwiceIsListedOnceWithItsLastCopy) {
                                           {Path("a"), 2, HashOf("a2"), false}}));
 }
 
-// A file whose bytes the copier never saw (one moved by rename) is hashed where it lies; one
-// that is no longer a regular file there is left out.
-TEST_F(InstallRecorderTest, AFileGivenWithoutItsHashIsHashedInItsPlace) {
-    recorder.FileInstalled(Copied("moved", "moved bytes", ""), FileScope::Own);
+// A file whose bytes the copier never saw (one moved by name) is recorded by its identity,
+// and by its identity with the change time once its source name is gone; one that is no
+// longer a regular file there is left out.
+TEST_F(InstallRecorderTest, AFileGivenWithoutItsHashIsRecordedByItsIdentity) {
+    plat::fs::CopiedFile moved = Copied("moved", "moved bytes", "");
+    moved.linked = true;
+    recorder.FileInstalled(moved, FileScope::Own);
     plat::fs::CopiedFile gone = Copied("gone", "x", "");
     stdfs::remove(gone.targetHost);
     recorder.FileInstalled(gone, FileScope::Own);
@@ -61,8 +67,22 @@ TEST_F(InstallRecorderTest, AFileGivenWithoutItsHashIsHashedInItsPlace) {
     stdfs::create_symlink(Path("moved"), linked.targetHost);
     recorder.FileInstalled(linked, FileScope::Own);
 
-    EXPECT_EQ(recorder.Made("Tool", {}).files,
-              (std::vector<InstalledFile>{{Path("moved"), 11, HashOf("moved bytes"), false}}));
+    struct stat info {};
+    ASSERT_EQ(::lstat(moved.targetHost.c_str(), &info), 0);
+    const auto placed = recorder.Made("Tool", {}).files;
+    EXPECT_EQ(placed, (std::vector<InstalledFile>{
+                          {Path("moved"), 11, setup::record::IdentityOf(info, false), false}}));
+    EXPECT_TRUE(setup::record::StillInstalled(placed[0]));
+
+    recorder.SourcesGone({moved});
+    const auto gone_ = recorder.Made("Tool", {}).files;
+    EXPECT_EQ(gone_, (std::vector<InstalledFile>{
+                         {Path("moved"), 11, setup::record::IdentityOf(info, true), false}}));
+    EXPECT_TRUE(setup::record::StillInstalled(gone_[0]));
+    // Bytes changed in place, the size kept: a new modification time.
+    WriteFile(root / "moved", "MOVED BYTES");
+    EXPECT_FALSE(setup::record::StillInstalled(gone_[0]));
+    EXPECT_FALSE(setup::record::StillInstalled(placed[0]));
 }
 
 // Only folders that are still folders are listed, each once, in the order made.

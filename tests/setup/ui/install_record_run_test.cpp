@@ -7,6 +7,7 @@
 #include "setup/command_line.h"
 #include "setup/install_run.h"
 #include "setup/progress_form.h"
+#include "setup/record/file_identity.h"
 #include "setup/record/product_lock.h"
 #include "setup/record/record_store.h"
 #include "setup/unattended_install.h"
@@ -84,6 +85,14 @@ protected:
     InstalledFile OnDisk(const std::string& relativeToC, bool shared = false) const {
         return AsItIs(Host(relativeToC), shared);
     }
+    // A file moved by name, as the record must list it once its source is gone: by its
+    // identity.
+    InstalledFile Moved(const std::string& relativeToC, bool shared = false) const {
+        struct stat info {};
+        EXPECT_EQ(::lstat(Host(relativeToC).c_str(), &info), 0) << relativeToC;
+        return {Host(relativeToC), static_cast<uint64_t>(info.st_size),
+                setup::record::IdentityOf(info, true), shared};
+    }
     static InstalledFile AsItIs(const std::string& host, bool shared = false) {
         const std::string bytes = testing_support::ReadFile(host);
         return {host, bytes.size(), HashOf(bytes), shared};
@@ -100,10 +109,10 @@ protected:
                       Host("WINDOWS/Start Menu/Programs/Dravo"),
                       Host("WINDOWS/Start Menu/Programs/Dravo/Tool")}));
         EXPECT_EQ(record.files,
-                  (std::vector<InstalledFile>{OnDisk("Program Files/Dravo/Tool/Tool.exe"),
-                                              OnDisk("Program Files/Dravo/Tool/ReadMe.txt"),
-                                              OnDisk("WINDOWS/SYSTEM/lib.dll", true)}));
-        EXPECT_EQ(record.files[0].hash, HashOf("program"));
+                  (std::vector<InstalledFile>{Moved("Program Files/Dravo/Tool/Tool.exe"),
+                                              Moved("Program Files/Dravo/Tool/ReadMe.txt"),
+                                              Moved("WINDOWS/SYSTEM/lib.dll", true)}));
+        EXPECT_EQ(testing_support::ReadFile(Host("Program Files/Dravo/Tool/Tool.exe")), "program");
         EXPECT_EQ(record.shortcuts, std::vector<InstalledFile>{OnDisk(
                                         "WINDOWS/Start Menu/Programs/Dravo/Tool/Tool.exe.lnk")});
         EXPECT_EQ(record.menuEntries,
@@ -163,10 +172,10 @@ TEST_F(InstallRecordRunTest, AReinstallMergesWithTheEarlierRecord) {
     ASSERT_EQ(InstallUnattended(), setup::kInstalled) << errors.str();
 
     const InstallRecord merged = Record();
-    EXPECT_EQ(merged.files, (std::vector<InstalledFile>{OnDisk("Program Files/Dravo/Tool/a.txt"),
-                                                        OnDisk("Program Files/Dravo/Tool/c.txt"),
-                                                        OnDisk("Program Files/Dravo/Tool/d.txt")}));
-    EXPECT_EQ(merged.files[1].hash, HashOf("c, version 2"));
+    EXPECT_EQ(merged.files, (std::vector<InstalledFile>{Moved("Program Files/Dravo/Tool/a.txt"),
+                                                        Moved("Program Files/Dravo/Tool/c.txt"),
+                                                        Moved("Program Files/Dravo/Tool/d.txt")}));
+    EXPECT_EQ(testing_support::ReadFile(Host("Program Files/Dravo/Tool/c.txt")), "c, version 2");
     EXPECT_EQ(merged.folders, first.folders);
     EXPECT_EQ(merged.shortcuts, first.shortcuts);
     EXPECT_EQ(merged.menuEntries, first.menuEntries);
@@ -197,7 +206,7 @@ TEST_F(InstallRecordRunTest, ARunCancelledPartWayRecordsWhatItMade) {
     ASSERT_EQ(Heading(), "Installation Failed!");
     const InstallRecord record = Record();
     EXPECT_EQ(record.files,
-              (std::vector<InstalledFile>{OnDisk("Program Files/Dravo/Tool/first.txt"),
+              (std::vector<InstalledFile>{Moved("Program Files/Dravo/Tool/first.txt"),
                                           OnDisk("Program Files/Dravo/Tool/big.bin")}));
     EXPECT_EQ(record.files[1].size, 20480u) << "one more block after Cancel";
     EXPECT_EQ(record.folders,
@@ -214,7 +223,7 @@ TEST_F(InstallRecordRunTest, ARunAbortedPartWayRecordsWhatItMade) {
     EXPECT_EQ(InstallUnattended(), setup::kInstallFailed);
 
     EXPECT_EQ(Record().files,
-              std::vector<InstalledFile>{OnDisk("Program Files/Dravo/Tool/first.txt")});
+              std::vector<InstalledFile>{Moved("Program Files/Dravo/Tool/first.txt")});
 }
 
 // An install and an uninstall of one product keep apart: while another run holds the
@@ -276,8 +285,7 @@ TEST_F(InstallRecordRunTest, AProductNamedInWindows1252IsRecordedInUtf8) {
 
     const InstallRecord record = Record("Café");
     EXPECT_EQ(record.product, "Café");
-    EXPECT_EQ(record.files,
-              std::vector<InstalledFile>{OnDisk("Program Files/Dravo/Caf\xE9/t.txt")});
+    EXPECT_EQ(record.files, std::vector<InstalledFile>{Moved("Program Files/Dravo/Caf\xE9/t.txt")});
 }
 
 // A product named in 48 Cyrillic letters: every name made from it (the folder of records,

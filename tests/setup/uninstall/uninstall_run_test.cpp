@@ -1,6 +1,7 @@
 // The removal of what a product's installs made, without windows: only what the record
 // lists, only unchanged, never through links, and completed by a second run.
 #include "platform/fs/folder_locks.h"
+#include "setup/record/file_identity.h"
 #include "setup/record/product_lock.h"
 #include "setup/record/record_store.h"
 #include "setup/uninstall/trusted_folders.h"
@@ -9,9 +10,11 @@
 #include "tests/platform/fs/fault_makers.h"
 #include "tests/setup/uninstall/installed_product.h"
 
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace uninstall_test {
@@ -130,6 +133,67 @@ TEST_F(UninstallTest, AChangedFileIsKeptAndNamedWithItsFolders) {
         EXPECT_EQ(ReadFile(At(std::string(kDir) + "/tool.exe")), bytes);
         EXPECT_FALSE(fs::exists(At(std::string(kDir) + "/docs")));
         EXPECT_FALSE(fs::exists(setup::record::RecordFile("Tool")));
+    }
+}
+
+// A file moved by name is recorded by its identity, and no byte of it is read: it goes
+// while it is the very file placed, its bytes unchanged; a file with another identity has
+// no hash to be checked by, and is kept and named, whatever it holds.
+TEST_F(UninstallTest, AFileRecordedByItsIdentityGoesOnlyWhileItIsThatFile) {
+    const std::string program = Path(std::string(kDir) + "/tool.exe");
+    const auto statOf = [&] {
+        struct stat info {};
+        EXPECT_EQ(::lstat(program.c_str(), &info), 0);
+        return info;
+    };
+    struct Case {
+        const char* what;
+        bool sourceGone; // the identity taken once the source name was gone
+        std::function<void()> change;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"unchanged", true, [] {}, true},
+        {"unchanged, its source name removed after its identity was taken", false,
+         [&] { fs::permissions(program, fs::perms::owner_exec, fs::perm_options::add); }, true},
+        {"rewritten with the same size", true, [&] { WriteFile(program, "PROGRAM"); }, false},
+        {"rewritten, its modification time set back", true,
+         [&] {
+             const struct stat before = statOf();
+             WriteFile(program, "PROGRAM");
+             const struct timespec times[2] = {before.st_atim, before.st_mtim};
+             ASSERT_EQ(::utimensat(AT_FDCWD, program.c_str(), times, 0), 0);
+         },
+         false},
+        {"replaced by a copy of itself", true,
+         [&] {
+             fs::copy_file(program, program + ".new");
+             fs::rename(program + ".new", program);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        InstalledProduct again(root);
+        again.record = tool.record;
+        fs::create_directories(At(std::string(kDir) + "/docs"));
+        WriteFile(program, "program");
+        again.record.files[0].hash = setup::record::IdentityOf(statOf(), c.sourceGone);
+        again.Save();
+        c.change();
+
+        const UninstallOutcome outcome = Run();
+
+        EXPECT_EQ(outcome.end, End::Removed);
+        EXPECT_EQ(fs::exists(program), !c.removed);
+        if (!c.removed) {
+            ASSERT_EQ(outcome.kept.size(), 2u);
+            EXPECT_EQ(outcome.kept[0].reason, KeptReason::Changed);
+            EXPECT_EQ(outcome.kept[0].path, program);
+            fs::remove(program);
+        } else {
+            EXPECT_TRUE(outcome.kept.empty());
+        }
     }
 }
 

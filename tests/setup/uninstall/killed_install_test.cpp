@@ -1,0 +1,195 @@
+// The real setup program installing without a display, killed with SIGKILL at points of a
+// 1,200-file install on one file system; then either an uninstall takes everything the run
+// put in place, or the same package run again finishes the install.
+#include "setup/record/record_store.h"
+#include "tests/setup/chooser/setup_process.h"
+#include "tests/setup/ui/installer_fixture.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <csignal>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace setup_test {
+namespace {
+
+namespace stdfs = std::filesystem;
+
+constexpr int kFiles = 1200;
+constexpr const char* kDestination = "Program Files/Dravo/Tool";
+
+// Where the install is killed: SIGKILL delivered as the process enters the given call for
+// the given time, so the call itself never runs.
+struct KillPoint {
+    const char* when;
+    const char* call;
+    int count;
+};
+
+class KilledInstallTest : public InstallerFixture {
+protected:
+    void SetUp() override {
+        if (QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty())
+            GTEST_SKIP() << "strace is not installed";
+    }
+
+    static std::string NameOf(int file) { return "file" + std::to_string(file) + ".bin"; }
+    static std::string BytesOf(int file) { return "content of file " + std::to_string(file); }
+
+    // A package of 1,200 small files for the product's folder, and setup beside its list;
+    // nothing of the product installed yet.
+    void MakePackage() {
+        stdfs::remove_all(OnC("Program Files"));
+        stdfs::remove_all(root / "data");
+        stdfs::remove_all(package);
+        stdfs::create_directories(package);
+        std::vector<std::string> entries;
+        for (int file = 0; file < kFiles; ++file) {
+            WritePackageFile(NameOf(file), BytesOf(file));
+            entries.push_back(NameOf(file) + "," + NameOf(file) + ",1,0");
+        }
+        WriteList(std::to_string(kFiles), entries);
+        stdfs::copy_file(SETUP_PROGRAM, PackageFile("setup"));
+    }
+
+    QStringList InstallArguments() const {
+        return {QStringLiteral("--unattended"), QStringLiteral("--dir"),
+                QStringLiteral("C:\\Program Files\\Dravo\\Tool")};
+    }
+
+    QProcessEnvironment Environment() const {
+        return HeadlessEnvironment(cDrive, package, root / "data");
+    }
+
+    ProcessResult Install() {
+        return RunProcess(PackageFile("setup"), InstallArguments(), Environment());
+    }
+
+    ProcessResult Uninstall() {
+        return RunProcess(
+            PackageFile("setup"),
+            {QStringLiteral("--uninstall"), QStringLiteral("Tool"), QStringLiteral("--unattended")},
+            Environment());
+    }
+
+    // The install under strace, killed at `point`; whether it was killed there.
+    bool InstallKilledAt(const KillPoint& point) {
+        QProcess process;
+        process.setProcessEnvironment(Environment());
+        QStringList arguments = {
+            QStringLiteral("-o"),
+            QStringLiteral("/dev/null"),
+            QStringLiteral("-e"),
+            QString::fromStdString(std::string("trace=") + point.call),
+            QStringLiteral("-e"),
+            QString::fromStdString(std::string("inject=") + point.call +
+                                   ":signal=SIGKILL:when=" + std::to_string(point.count)),
+            QString::fromStdString(PackageFile("setup").string())};
+        arguments += InstallArguments();
+        process.start(QStringLiteral("strace"), arguments);
+        if (!process.waitForFinished(120000))
+            process.kill();
+        process.waitForFinished(10000);
+        const std::string errors = process.readAllStandardError().toStdString();
+        // strace ends as its tracee did: killed.
+        const bool killed =
+            process.exitStatus() == QProcess::CrashExit || process.exitCode() == 128 + SIGKILL;
+        EXPECT_TRUE(killed) << "exit " << process.exitCode() << ": " << errors;
+        if (errors.find("ptrace") != std::string::npos)
+            ADD_FAILURE() << errors;
+        return killed;
+    }
+
+    stdfs::path Installed(int file) const {
+        return OnC(std::string(kDestination) + "/" + NameOf(file));
+    }
+
+    // How many files are left in the destination, whatever they hold.
+    int LeftInstalled() const {
+        int left = 0;
+        for (int file = 0; file < kFiles; ++file)
+            left += stdfs::exists(stdfs::symlink_status(Installed(file)));
+        return left;
+    }
+
+    // How many files are in place, and how many sources are left; every file whole in one
+    // place at least.
+    std::pair<int, int> Placed() const {
+        int installed = 0;
+        int sources = 0;
+        for (int file = 0; file < kFiles; ++file) {
+            const auto target = ContentOf(Installed(file));
+            const auto source = ContentOf(PackageFile(NameOf(file)));
+            EXPECT_TRUE(target || source) << "lost: " << NameOf(file);
+            if (target) {
+                EXPECT_EQ(*target, BytesOf(file));
+                ++installed;
+            }
+            if (source) {
+                EXPECT_EQ(*source, BytesOf(file));
+                ++sources;
+            }
+        }
+        return {installed, sources};
+    }
+};
+
+// The install starts its journal, moves each file by giving it its new name (linkat),
+// deletes the sources of each batch of 1,000 after one flush (syncfs, then unlink), flushes
+// the last removals of source names (the third syncfs) and ends by writing its record
+// whole, with its end mark.
+TEST_F(KilledInstallTest, AnUninstallOrASecondRunCompletesAnInstallKilledAtAnyOfItsSteps) {
+    struct Case {
+        KillPoint point;
+        int installed; // files in place when killed
+        int sources;   // sources left in the package
+    };
+    const Case cases[] = {
+        {{"amid the first batch's moves", "linkat", 400}, 399, kFiles},
+        {{"at the first batch's flush", "syncfs", 1}, 1000, kFiles},
+        {{"amid the first batch's deletions", "unlink", 300}, 1000, kFiles - 299},
+        {{"amid the last batch's moves", "linkat", 1100}, 1099, kFiles - 1000},
+        {{"amid the last batch's deletions", "unlink", 1100}, kFiles, kFiles - 1099},
+        {{"with every source gone, before the record's end", "syncfs", 3}, kFiles, 0},
+    };
+    for (const bool uninstall : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.point.when) + (uninstall ? ", uninstalled" : ", run again"));
+            MakePackage();
+            ASSERT_TRUE(InstallKilledAt(c.point));
+            const auto [installed, sources] = Placed();
+            EXPECT_EQ(installed, c.installed);
+            EXPECT_EQ(sources, c.sources);
+            const auto journal = setup::record::LoadRecord("Tool");
+            ASSERT_TRUE(journal.record) << journal.problem;
+            EXPECT_FALSE(journal.finished);
+
+            if (uninstall) {
+                const ProcessResult removed = Uninstall();
+                EXPECT_EQ(removed.exitCode, 0) << removed.errors;
+                EXPECT_EQ(removed.errors, "");
+                EXPECT_EQ(LeftInstalled(), 0);
+                EXPECT_FALSE(stdfs::exists(OnC("Program Files")));
+                EXPECT_FALSE(stdfs::exists(setup::record::ProductFolder("Tool")));
+            } else {
+                const ProcessResult finished = Install();
+                EXPECT_EQ(finished.exitCode, 0) << finished.errors;
+                EXPECT_EQ(finished.errors, "");
+                EXPECT_EQ(Placed(), std::make_pair(kFiles, 0));
+                const auto record = setup::record::LoadRecord("Tool");
+                ASSERT_TRUE(record.record) << record.problem;
+                EXPECT_TRUE(record.finished);
+                EXPECT_EQ(record.record->files.size(), static_cast<size_t>(kFiles));
+                const ProcessResult removed = Uninstall();
+                EXPECT_EQ(removed.exitCode, 0) << removed.errors;
+                EXPECT_EQ(LeftInstalled(), 0);
+            }
+            if (HasFailure())
+                return;
+        }
+    }
+}
+
+} // namespace
+} // namespace setup_test
