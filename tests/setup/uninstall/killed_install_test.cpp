@@ -8,8 +8,10 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <csignal>
-#include <functional>
 #include <gtest/gtest.h>
+#include <ostream>
+#include <string>
+#include <vector>
 
 namespace setup_test {
 namespace {
@@ -135,61 +137,94 @@ protected:
     }
 };
 
+// How an install killed at a point is completed: by an uninstall, or by the same package
+// run again.
+enum class Completion { Uninstall, RunAgain };
+
+struct KilledCase {
+    KillPoint point;
+    int installed; // files in place when killed
+    int sources;   // sources left in the package
+    Completion completion;
+};
+
+void PrintTo(const KilledCase& c, std::ostream* os) {
+    *os << c.point.when;
+}
+
+class KilledInstallCase : public KilledInstallTest,
+                          public ::testing::WithParamInterface<KilledCase> {
+protected:
+    void UninstallTakesEverything() {
+        const ProcessResult removed = Uninstall();
+        EXPECT_EQ(removed.exitCode, 0) << removed.errors;
+        EXPECT_EQ(removed.errors, "");
+        EXPECT_EQ(LeftInstalled(), 0);
+        EXPECT_FALSE(stdfs::exists(OnC("Program Files")));
+        EXPECT_FALSE(stdfs::exists(setup::record::ProductFolder("Tool")));
+    }
+
+    void RunAgainFinishes() {
+        const ProcessResult finished = Install();
+        EXPECT_EQ(finished.exitCode, 0) << finished.errors;
+        EXPECT_EQ(finished.errors, "");
+        EXPECT_EQ(Placed(), std::make_pair(kFiles, 0));
+        const auto record = setup::record::LoadRecord("Tool");
+        ASSERT_TRUE(record.record) << record.problem;
+        EXPECT_TRUE(record.finished);
+        EXPECT_EQ(record.record->files.size(), static_cast<size_t>(kFiles));
+        const ProcessResult removed = Uninstall();
+        EXPECT_EQ(removed.exitCode, 0) << removed.errors;
+        EXPECT_EQ(LeftInstalled(), 0);
+    }
+};
+
 // The install starts its journal, moves each file by giving it its new name (linkat),
 // deletes the sources of each batch of 1,000 after one flush (syncfs, then unlink), flushes
 // the last removals of source names (the third syncfs) and ends by writing its record
 // whole, with its end mark.
-TEST_F(KilledInstallTest, AnUninstallOrASecondRunCompletesAnInstallKilledAtAnyOfItsSteps) {
-    struct Case {
-        KillPoint point;
-        int installed; // files in place when killed
-        int sources;   // sources left in the package
-    };
-    const Case cases[] = {
-        {{"amid the first batch's moves", "linkat", 400}, 399, kFiles},
-        {{"at the first batch's flush", "syncfs", 1}, 1000, kFiles},
-        {{"amid the first batch's deletions", "unlink", 300}, 1000, kFiles - 299},
-        {{"amid the last batch's moves", "linkat", 1100}, 1099, kFiles - 1000},
-        {{"amid the last batch's deletions", "unlink", 1100}, kFiles, kFiles - 1099},
-        {{"with every source gone, before the record's end", "syncfs", 3}, kFiles, 0},
-    };
-    for (const bool uninstall : {true, false}) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.point.when) + (uninstall ? ", uninstalled" : ", run again"));
-            MakePackage();
-            ASSERT_TRUE(InstallKilledAt(c.point));
-            const auto [installed, sources] = Placed();
-            EXPECT_EQ(installed, c.installed);
-            EXPECT_EQ(sources, c.sources);
-            const auto journal = setup::record::LoadRecord("Tool");
-            ASSERT_TRUE(journal.record) << journal.problem;
-            EXPECT_FALSE(journal.finished);
-
-            if (uninstall) {
-                const ProcessResult removed = Uninstall();
-                EXPECT_EQ(removed.exitCode, 0) << removed.errors;
-                EXPECT_EQ(removed.errors, "");
-                EXPECT_EQ(LeftInstalled(), 0);
-                EXPECT_FALSE(stdfs::exists(OnC("Program Files")));
-                EXPECT_FALSE(stdfs::exists(setup::record::ProductFolder("Tool")));
-            } else {
-                const ProcessResult finished = Install();
-                EXPECT_EQ(finished.exitCode, 0) << finished.errors;
-                EXPECT_EQ(finished.errors, "");
-                EXPECT_EQ(Placed(), std::make_pair(kFiles, 0));
-                const auto record = setup::record::LoadRecord("Tool");
-                ASSERT_TRUE(record.record) << record.problem;
-                EXPECT_TRUE(record.finished);
-                EXPECT_EQ(record.record->files.size(), static_cast<size_t>(kFiles));
-                const ProcessResult removed = Uninstall();
-                EXPECT_EQ(removed.exitCode, 0) << removed.errors;
-                EXPECT_EQ(LeftInstalled(), 0);
-            }
-            if (HasFailure())
-                return;
-        }
-    }
+TEST_P(KilledInstallCase, IsCompletedWithNothingLostOrLeftBehind) {
+    const KilledCase& c = GetParam();
+    SCOPED_TRACE(c.point.when);
+    MakePackage();
+    ASSERT_TRUE(InstallKilledAt(c.point));
+    const auto [installed, sources] = Placed();
+    EXPECT_EQ(installed, c.installed);
+    EXPECT_EQ(sources, c.sources);
+    const auto journal = setup::record::LoadRecord("Tool");
+    ASSERT_TRUE(journal.record) << journal.problem;
+    EXPECT_FALSE(journal.finished);
+    if (c.completion == Completion::Uninstall)
+        UninstallTakesEverything();
+    else
+        RunAgainFinishes();
 }
+
+std::vector<KilledCase> KilledCases() {
+    const KilledCase points[] = {
+        {{"amid the first batch's moves", "linkat", 400}, 399, kFiles, {}},
+        {{"at the first batch's flush", "syncfs", 1}, 1000, kFiles, {}},
+        {{"amid the first batch's deletions", "unlink", 300}, 1000, kFiles - 299, {}},
+        {{"amid the last batch's moves", "linkat", 1100}, 1099, kFiles - 1000, {}},
+        {{"amid the last batch's deletions", "unlink", 1100}, kFiles, kFiles - 1099, {}},
+        {{"with every source gone, before the record's end", "syncfs", 3}, kFiles, 0, {}},
+    };
+    std::vector<KilledCase> cases;
+    for (const Completion completion : {Completion::Uninstall, Completion::RunAgain})
+        for (KilledCase c : points) {
+            c.completion = completion;
+            cases.push_back(c);
+        }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, KilledInstallCase, ::testing::ValuesIn(KilledCases()),
+                         [](const ::testing::TestParamInfo<KilledCase>& named) {
+                             const KilledCase& c = named.param;
+                             return std::string(c.point.call) + std::to_string(c.point.count) +
+                                    (c.completion == Completion::Uninstall ? "ThenUninstall"
+                                                                           : "ThenRunAgain");
+                         });
 
 } // namespace
 } // namespace setup_test
