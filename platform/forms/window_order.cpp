@@ -78,6 +78,24 @@ QWidget* LatestOnScreen(const WindowOrder& order, const QWidget* except) {
     return nullptr;
 }
 
+// Of the windows the program showed or raised that are still on screen, the one in front:
+// a window that stays on top stands in front of every other, whatever came later (a
+// backdrop shown after the wizard stays behind it), else the latest.
+QWidget* FrontOfBroughtForward(const QWidget* except) {
+    const WindowOrder& order = BroughtForwardOrder();
+    QWidget* latest = nullptr;
+    for (auto at = order.rbegin(); at != order.rend(); ++at) {
+        QWidget* window = at->data();
+        if (!window || window == except || !OnScreen(window))
+            continue;
+        if (window->windowFlags() & Qt::WindowStaysOnTopHint)
+            return window;
+        if (!latest)
+            latest = window;
+    }
+    return latest;
+}
+
 } // namespace
 
 void TrackActiveWindows() {
@@ -99,7 +117,7 @@ QWidget* WorkingWindow(const QWidget* except) {
         return active;
     if (QWidget* lastActive = LatestOnScreen(ActivationOrder(), except))
         return lastActive;
-    return LatestOnScreen(BroughtForwardOrder(), except);
+    return FrontOfBroughtForward(except);
 }
 
 bool WasLastActive(const QWidget* window) {

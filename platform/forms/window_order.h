@@ -12,8 +12,9 @@ void TrackActiveWindows();
 
 // The window the user works in, other than `except`: the modal box in front, else the
 // active window, else the window that was active last and is still on screen, else (where
-// the window system never said which window is active) the window the program showed or
-// raised last that is still on screen. Nothing when no window of the application is.
+// the window system never said which window is active) the one in front of those the
+// program showed or raised that are still on screen: the latest that stays on top, else the
+// latest. Nothing when no window of the application is.
 QWidget* WorkingWindow(const QWidget* except = nullptr);
 
 // Whether `window` was the last of the application's windows to be active, which it stays
