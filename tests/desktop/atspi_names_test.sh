@@ -17,25 +17,12 @@ shift 2
 here=$(cd "$(dirname "$0")" && pwd)
 launcher=/usr/libexec/at-spi-bus-launcher
 
-skip() {
-  echo "SKIP: $*"
-  exit 77
-}
+. "$(dirname "$0")/desktop_session.sh"
 /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || skip "python3-pyatspi is not installed"
 [ -x "$launcher" ] || skip "at-spi2-core is not installed"
 command -v Xvfb >/dev/null || skip "Xvfb is not installed"
 command -v dbus-run-session >/dev/null || skip "dbus-run-session is not installed"
-if $needs_icmp && ! /usr/bin/python3 -c '
-import socket
-for kind in (socket.SOCK_DGRAM, socket.SOCK_RAW):
-    try:
-        socket.socket(socket.AF_INET, kind, socket.IPPROTO_ICMP).close()
-        raise SystemExit(0)
-    except PermissionError:
-        pass
-raise SystemExit(1)'; then
-  skip "this user may open no ICMP socket (net.ipv4.ping_group_range), so the program shows no window"
-fi
+if $needs_icmp; then skip_without_icmp_socket; fi
 
 . "$(dirname "$0")/../support/scratch_folder.sh"
 
