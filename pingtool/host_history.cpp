@@ -64,6 +64,14 @@ void WriteWhole(const std::string& target, const std::vector<std::string>& entri
     Check(file.Commit());
 }
 
+// A byte inside a host that would end its line (CR, LF) or the whole file (Ctrl-Z) when the
+// history is read back: such a text would come back as several hosts, or take every host
+// after it with it. No host name holds one, but an address typed with text after it still
+// looks up.
+bool BreaksTheLine(std::string_view trimmedHost) {
+    return trimmedHost.find_first_of("\r\n\x1a") != std::string_view::npos;
+}
+
 } // namespace
 
 void ReadHistory(const std::filesystem::path& file,
@@ -89,7 +97,8 @@ void HostHistory::Load(const std::function<void(const std::string&)>& loaded) {
 }
 
 bool HostHistory::Add(std::string host) {
-    if (plat::Trim(host).empty())
+    const std::string trimmed = plat::Trim(host);
+    if (trimmed.empty() || BreaksTheLine(trimmed))
         return false;
     entries_.push_back(std::move(host));
     return true;

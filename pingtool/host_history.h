@@ -42,7 +42,9 @@ public:
     void Load(const std::function<void(const std::string&)>& loaded);
 
     // Appends `host` as it stands unless it is empty once trimmed: an empty text names no
-    // host, whatever the host box shows when a lookup succeeds. True when it was appended.
+    // host, whatever the host box shows when a lookup succeeds. Nor is a text appended that
+    // holds a line break or a Ctrl-Z between its first and last character, which would not
+    // read back as the one host it was. True when it was appended.
     bool Add(std::string host);
     // Forgets every entry; the next save empties the file, whatever the others added.
     void Clear();

@@ -52,6 +52,20 @@ TEST_F(SharedHistory, AnEmptyTextIsNoHost) {
     EXPECT_EQ(history.Entries(), Entries{});
 }
 
+// An address with text after it still looks up; a line break or an end of file in that
+// text would make the saved line read back as two hosts, or lose every host after it.
+TEST_F(SharedHistory, ATextThatWouldNotReadBackAsOneHostIsNotAdded) {
+    HostHistory history = Loaded();
+    ASSERT_TRUE(history.Add("a.example"));
+    for (const char* host : {"127.0.0.1\nb.example", "127.0.0.1\rb.example",
+                             "127.0.0.1\r\nb.example", "127.0.0.1\x1a b.example"})
+        EXPECT_FALSE(history.Add(host)) << host;
+    EXPECT_TRUE(history.Add(" c.example\r\n")) << "line ends around a host are trimmed off";
+    history.Save();
+    EXPECT_EQ(ReadFile(File()), "a.example\r\nc.example\r\n");
+    EXPECT_EQ(Loaded().Entries(), (Entries{"a.example", "c.example"}));
+}
+
 // The inode of `file`, as /proc/locks names it.
 std::string InodeOf(const std::filesystem::path& file) {
     struct stat info {};
