@@ -2,7 +2,7 @@
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 
-.PHONY: bootstrap build run test test-load package deb bench clean
+.PHONY: bootstrap build run test test-load package deb bench fuzz clean
 
 bootstrap:
 	@./scripts/bootstrap.sh
@@ -47,6 +47,12 @@ deb: bootstrap
 
 bench: build
 	@./bench/run-all.sh build/default
+
+# Every fuzz target for FUZZ_SECONDS each (default 60), merging what reaches new code into
+# the corpus in tests/fuzz/corpus; FUZZ_TARGETS names some of them (say "paths numbers").
+FUZZ_SECONDS ?= 60
+fuzz: bootstrap
+	JOBS=$(JOBS) ./scripts/fuzz.sh $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 clean:
 	rm -rf build
