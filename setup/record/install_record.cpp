@@ -67,12 +67,25 @@ bool ValidHash(std::string_view hash) {
     return true;
 }
 
-std::optional<InstalledFile> ParseFile(std::string_view rest, bool shared) {
+// The hash field: a content hash or an identity; for a written item also an empty field,
+// the hash that an item read from a first version's record lacks.
+std::optional<std::string_view> NextHash(std::string_view& rest, bool mayBeEmpty) {
+    if (mayBeEmpty && rest.starts_with(' ')) {
+        rest.remove_prefix(1);
+        return std::string_view{};
+    }
+    const auto hash = NextField(rest);
+    if (!hash || (!ValidHash(*hash) && !IsIdentity(*hash)))
+        return std::nullopt;
+    return hash;
+}
+
+std::optional<InstalledFile> ParseFile(std::string_view rest, bool shared, bool written) {
     InstalledFile file;
     file.shared = shared;
     const auto size = NextField(rest);
-    const auto hash = NextField(rest);
-    if (!size || !hash || (!ValidHash(*hash) && !IsIdentity(*hash)))
+    const auto hash = size ? NextHash(rest, written) : std::nullopt;
+    if (!hash)
         return std::nullopt;
     const auto [end, error] = std::from_chars(size->data(), size->data() + size->size(), file.size);
     if (error != std::errc{} || end != size->data() + size->size())
@@ -86,10 +99,10 @@ std::optional<InstalledFile> ParseFile(std::string_view rest, bool shared) {
 }
 
 // A written item: its size, hash and path; in the first version its path alone, with no
-// hash, which no file on the disk matches.
+// hash, which no file on the disk matches. Such an item written again has an empty hash.
 std::optional<InstalledFile> ParseWritten(std::string_view rest, bool first) {
     if (!first)
-        return ParseFile(rest, false);
+        return ParseFile(rest, false, true);
     auto path = UnescapeField(rest);
     if (!path || path->empty())
         return std::nullopt;
@@ -131,7 +144,7 @@ public:
         const std::string_view keyword = line.substr(0, blank);
         const std::string_view rest = line.substr(blank + 1);
         if (keyword == "file" || keyword == "shared-file") {
-            auto file = ParseFile(rest, keyword == "shared-file");
+            auto file = ParseFile(rest, keyword == "shared-file", false);
             if (file)
                 files_.Add(std::move(*file));
             return file.has_value();

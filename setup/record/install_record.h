@@ -63,7 +63,8 @@ struct InstallRecord {
 //
 // A record of version 2 (written whole, with no end mark) is read as well, and one of
 // version 1: its shortcuts and entries carry no size and hash, so an uninstall cannot tell
-// them unchanged and keeps them.
+// them unchanged and keeps them. Such an item, written again (as the journal of a run over
+// that install starts), has the size 0 and an empty HASH: two blanks before its path.
 std::string FormatRecord(const InstallRecord& record);
 // The record as a journal starts: its items, without the end mark.
 std::string FormatJournalStart(const InstallRecord& record);

@@ -16,13 +16,6 @@ using setup::record::InstalledFile;
 using setup::record::InstallRecord;
 using setup::record::ItemKind;
 
-// A version 1 record lists its shortcuts and menu entries without a size and hash; such a
-// record is read so that an uninstall can use it, and never written again: the next install
-// keeps only the items it can tell unchanged.
-bool IsFirstVersion(std::string_view text) {
-    return text.starts_with("setup-install-record 1\n");
-}
-
 InstallRecord ReadBack(const std::string& text, bool expectFinished) {
     std::string problem;
     bool finished = !expectFinished;
@@ -129,8 +122,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::abort();
         return 0;
     }
-    if (IsFirstVersion(text))
-        return 0;
     const std::string formatted = setup::record::FormatRecord(*record);
     if (ReadBack(formatted, true) != *record)
         std::abort();

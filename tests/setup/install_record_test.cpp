@@ -104,6 +104,30 @@ TEST(InstallRecordText, AFirstVersionRecordIsReadWithItsWrittenItemsUnhashed) {
         "setup-install-record 2\nproduct Velto\nshortcut /s/t.lnk\n", problem));
 }
 
+// A run over a first version's install starts its journal with that record: its unhashed
+// items must read back from the journal, or a run killed then would leave a record that no
+// uninstall and no later install can read.
+TEST(InstallRecordText, AFirstVersionRecordWrittenAgainReadsTheSame) {
+    std::string problem;
+    const auto first = setup::record::ParseRecord("setup-install-record 1\n"
+                                                  "product Velto\n"
+                                                  "uninstall-entry /m/u.desktop\n"
+                                                  "file 3 xxh128:00 /opt/Velto/a\n"
+                                                  "shortcut /s/t.lnk\n"
+                                                  "menu-entry /m/e.desktop\n",
+                                                  problem);
+    ASSERT_TRUE(first) << problem;
+    bool finished = true;
+    const auto journal =
+        setup::record::ParseRecord(setup::record::FormatJournalStart(*first), problem, &finished);
+    ASSERT_TRUE(journal) << problem;
+    EXPECT_EQ(*journal, *first);
+    EXPECT_FALSE(finished);
+    const auto whole = setup::record::ParseRecord(setup::record::FormatRecord(*first), problem);
+    ASSERT_TRUE(whole) << problem;
+    EXPECT_EQ(*whole, *first);
+}
+
 TEST(InstallRecordText, WhatIsNotARecordIsRefused) {
     const std::string head = "setup-install-record 1\nproduct P\n";
     const char* texts[] = {
