@@ -23,7 +23,7 @@ for manifest in build/sanitize/fuzz/*.target; do
   if [ $# -gt 0 ] && [[ " $* " != *" $name "* ]]; then
     continue
   fi
-  read -r program seeds <"$manifest"
+  { read -r program; read -r seeds; } <"$manifest"
   found="build/fuzz/$name"
   mkdir -p "$found"
   echo "fuzz: $name for $seconds s"
