@@ -2,6 +2,8 @@
 
 #include "platform/fs/drives.h"
 #include "platform/fs/system_info.h"
+#include "setup/admin/product_list.h"
+#include "setup/admin/product_verify.h"
 #include "setup/console_dialogs.h"
 #include "setup/list_file.h"
 #include "setup/program_folder.h"
@@ -22,6 +24,10 @@ int RunFromCommandLine(const CommandLine& command, int argc, char** argv) {
         std::cerr << ConsoleLine(command.problem) << "\n" << UsageText();
         return kBadCommandLine;
     }
+    if (command.mode == CommandLine::Mode::List)
+        return admin::ListProducts(std::cout, std::cerr);
+    if (command.mode == CommandLine::Mode::Verify)
+        return admin::VerifyProduct(*command.verify, std::cout, std::cerr);
     QCoreApplication application(argc, argv);
     if (command.uninstall)
         return uninstall::UninstallUnattended(*command.uninstall, std::cerr);

@@ -42,6 +42,10 @@ std::string Listed(const std::vector<Item>& items, size_t listed, Line line) {
 
 } // namespace
 
+std::string KeptReasonText(KeptReason reason) {
+    return ReasonText(reason);
+}
+
 std::string ConfirmRemoveText(const std::string& product) {
     return "Remove " + product + " and all of its components?";
 }

@@ -13,6 +13,8 @@ std::string ConfirmRemoveText(const std::string& product);
 // read, or another run holding the product.
 std::string RefusedText(const std::string& product, const UninstallOutcome& outcome);
 
+// Why an item was kept: "changed since it was installed", and its like.
+std::string KeptReasonText(KeptReason reason);
 // "kept, changed since it was installed: PATH", and its like for the other reasons.
 std::string KeptLine(const KeptItem& item);
 // "Error (5) Could Not Remove: PATH".
