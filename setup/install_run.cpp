@@ -260,10 +260,14 @@ private:
     void Record(const ShortcutFiles& written) {
         // The Start Menu folders the shortcut needed first, before what lies in them.
         Journaled(recorder_.FoldersMade(state_.FoldersMade));
-        if (!written.shortcut.empty())
+        if (!written.shortcut.empty()) {
+            progress_.ShortcutWritten(written.shortcut);
             Journaled(recorder_.ShortcutWritten(written.shortcut));
-        if (!written.menuEntry.empty())
+        }
+        if (!written.menuEntry.empty()) {
+            progress_.MenuEntryWritten(written.menuEntry);
             Journaled(recorder_.MenuEntryWritten(written.menuEntry));
+        }
     }
 
     // The system folder's files are shared with other products.
