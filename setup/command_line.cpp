@@ -20,6 +20,7 @@ struct Options {
     std::optional<std::string> dir;
     std::optional<std::string> uninstall;
     std::optional<std::string> verify;
+    std::optional<std::string> log;
 };
 
 // The value of an option that takes one, "--NAME VALUE" or "--NAME=VALUE", advancing `at`
@@ -54,6 +55,7 @@ constexpr ValuedOption kValuedOptions[] = {
     {"--dir", &Options::dir, "a folder", true},
     {"--uninstall", &Options::uninstall, "the name of a product", false},
     {"--verify", &Options::verify, "the name of a product", false},
+    {"--log", &Options::log, "a file", false},
 };
 
 // Reads the option at `at` when it is one that takes a value, into `options`: false when it is
@@ -98,6 +100,8 @@ std::optional<std::string> Conflict(const Options& options) {
     if (!options.unattended && (options.dir || options.verbose))
         return std::string("option '") + (options.dir ? "--dir" : "--verbose") +
                "' needs '--unattended'";
+    if (options.log && !options.unattended && !options.uninstall)
+        return "option '--log' needs '--unattended' or '--uninstall'";
     return std::nullopt;
 }
 
@@ -152,12 +156,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     command.verbose = options.verbose;
     command.uninstall = options.uninstall;
     command.verify = options.verify;
+    command.log = options.log;
     return command;
 }
 
 std::string UsageText() {
-    return "Usage: setup [--unattended [--dir WINDOWS-PATH] [--verbose]]\n"
-           "       setup --uninstall PRODUCT [--unattended]\n"
+    return "Usage: setup [--unattended [--dir WINDOWS-PATH] [--verbose] [--log FILE]]\n"
+           "       setup --uninstall PRODUCT [--unattended] [--log FILE]\n"
            "       setup --list\n"
            "       setup --verify PRODUCT\n"
            "       setup --help\n"
@@ -175,6 +180,9 @@ std::string UsageText() {
            "                      made for this user, and nothing else: files changed since\n"
            "                      and folders holding anything else are kept; asks first on\n"
            "                      the display, or with --unattended asks nothing\n"
+           "  --log FILE          also write what the install or uninstall prints, and\n"
+           "                      each item it installs, removes or keeps, to FILE (a\n"
+           "                      path on this machine), line by line as it goes; appends\n"
            "  --list              list this user's installed products, one a line: name,\n"
            "                      version, folder, date and state, separated by tabs\n"
            "  --verify PRODUCT    check every file, shortcut, menu entry and folder that\n"

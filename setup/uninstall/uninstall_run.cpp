@@ -117,6 +117,7 @@ private:
     void Remove(const FoundItem& found, const std::string& path) { Note(RemoveFound(found), path); }
 
     void Note(const ItemOutcome& item, const std::string& path) {
+        progress_.ItemDone(path, item);
         switch (item.end) {
         case ItemOutcome::End::Removed:
             touched_.insert(fs::ParentFolder(path));

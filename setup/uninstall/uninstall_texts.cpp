@@ -73,6 +73,20 @@ std::string FailedLine(const FailedItem& item) {
     return "Error (" + std::to_string(item.error) + ") Could Not Remove: " + item.path;
 }
 
+std::string ItemDoneLine(const std::string& path, const ItemOutcome& outcome) {
+    switch (outcome.end) {
+    case ItemOutcome::End::Removed:
+        return "removed: " + path;
+    case ItemOutcome::End::Gone:
+        return "gone already: " + path;
+    case ItemOutcome::End::Kept:
+        return KeptLine({outcome.reason, path});
+    case ItemOutcome::End::Failed:
+        break;
+    }
+    return FailedLine({outcome.error, path});
+}
+
 std::string EndText(const std::string& product, const UninstallOutcome& outcome, size_t listed) {
     using End = UninstallOutcome::End;
     if (outcome.end == End::Cancelled)

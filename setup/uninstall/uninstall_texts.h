@@ -19,6 +19,9 @@ std::string KeptReasonText(KeptReason reason);
 std::string KeptLine(const KeptItem& item);
 // "Error (5) Could Not Remove: PATH".
 std::string FailedLine(const FailedItem& item);
+// What became of one item, for a log: "removed: PATH", "gone already: PATH", or the line
+// of a kept or failed item.
+std::string ItemDoneLine(const std::string& path, const ItemOutcome& outcome);
 
 // The end of a removal that failed, as one line.
 std::string FailedEndText(const std::string& product);
