@@ -1,5 +1,7 @@
 #include "setup/command_line.h"
 
+#include <utility>
+
 namespace setup {
 namespace {
 
