@@ -49,17 +49,17 @@ protected:
     QProcessEnvironment Environment() const {
         return setup_test::HeadlessEnvironment(At("c"), At("p"), At("data"));
     }
-    ProcessResult Setup(const QStringList& arguments) const {
+    ProcessResult RunSetup(const QStringList& arguments) const {
         return setup_test::RunProcess(At("p/setup"), arguments, Environment());
     }
     ProcessResult Install(const fs::path& log) const {
-        return Setup({QStringLiteral("--unattended"), QStringLiteral("--log"),
-                      QString::fromStdString(log.string())});
+        return RunSetup({QStringLiteral("--unattended"), QStringLiteral("--log"),
+                         QString::fromStdString(log.string())});
     }
     ProcessResult Uninstall(const fs::path& log) const {
-        return Setup({QStringLiteral("--uninstall"), QStringLiteral("Tool"),
-                      QStringLiteral("--unattended"), QStringLiteral("--log"),
-                      QString::fromStdString(log.string())});
+        return RunSetup({QStringLiteral("--uninstall"), QStringLiteral("Tool"),
+                         QStringLiteral("--unattended"), QStringLiteral("--log"),
+                         QString::fromStdString(log.string())});
     }
 
     // A package of two files, the first with a shortcut, and between them a line the
