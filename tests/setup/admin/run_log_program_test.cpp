@@ -150,7 +150,7 @@ TEST_F(RunLogProgramTest, ALogThatCannotBeOpenedStopsTheRunBeforeItDoesAnything)
     WriteFile(At("target"), "not a log");
     struct Case {
         const char* what;
-        std::function<bool(const fs::path&)> make; // false when it cannot be made here
+        std::function<bool(const fs::path&)> make;
         uint32_t error;
     };
     const Case cases[] = {
@@ -169,13 +169,6 @@ TEST_F(RunLogProgramTest, ALogThatCannotBeOpenedStopsTheRunBeforeItDoesAnything)
         {"a FIFO", [](const fs::path& log) { return ::mkfifo(log.c_str(), 0666) == 0; }, 5},
         {"a folder", [](const fs::path& log) { return fs::create_directory(log); }, 5},
         {"in a folder that is not there", [](const fs::path&) { return true; }, 2},
-        {"another user's file",
-         [](const fs::path& log) {
-             WriteFile(log, "");
-             fs::permissions(log, fs::perms(0666));
-             return ::geteuid() == 0 && ::chown(log.c_str(), 65534, 65534) == 0;
-         },
-         5},
     };
     for (const Case& c : cases) {
         for (const bool uninstall : {false, true}) {
@@ -184,10 +177,7 @@ TEST_F(RunLogProgramTest, ALogThatCannotBeOpenedStopsTheRunBeforeItDoesAnything)
                                      ? At("missing/setup.log")
                                      : At("setup.log");
             fs::remove_all(log);
-            if (!c.make(log)) {
-                std::cout << "[  SKIPPED ] " << c.what << ": needs root\n";
-                continue;
-            }
+            ASSERT_TRUE(c.make(log));
             if (uninstall) {
                 InstalledProduct tool(root);
                 tool.File("c/kept.txt", "kept");
@@ -209,6 +199,25 @@ TEST_F(RunLogProgramTest, ALogThatCannotBeOpenedStopsTheRunBeforeItDoesAnything)
             fs::remove_all(At("c/kept.txt"));
         }
     }
+}
+
+// Another user's file at the log's name, as one planted in /tmp for root to write through,
+// is not written either.
+TEST_F(RunLogProgramTest, AnotherUsersFileIsNoLog) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file to another user";
+    WritePackage();
+    const fs::path log = At("setup.log");
+    WriteFile(log, "");
+    fs::permissions(log, fs::perms(0666));
+    ASSERT_EQ(::chown(log.c_str(), 65534, 65534), 0);
+
+    const ProcessResult result = Install(log);
+
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.errors, "setup: Error (5) Could Not Open File: " + log.string() + "\n");
+    EXPECT_EQ(ReadFile(log), "");
+    EXPECT_FALSE(fs::exists(At("c/Program Files")));
 }
 
 // Each line reaches the log as it happens: an uninstall killed midway leaves a log whose
