@@ -1,5 +1,7 @@
 #include "setup/command_line.h"
 
+#include <utility>
+
 namespace setup {
 namespace {
 
@@ -15,8 +17,12 @@ struct Options {
     bool unattended = false;
     bool help = false;
     bool verbose = false;
+    bool list = false;
+    std::vector<std::string> given; // the options, in the order given
     std::optional<std::string> dir;
     std::optional<std::string> uninstall;
+    std::optional<std::string> verify;
+    std::optional<std::string> log;
 };
 
 // The value of an option that takes one, "--NAME VALUE" or "--NAME=VALUE", advancing `at`
@@ -39,6 +45,68 @@ Valued ValueOf(const std::string& name, const std::vector<std::string>& argument
     return {true, arguments[++at]};
 }
 
+// An option that takes a value: where it goes, and what a missing value lacks.
+struct ValuedOption {
+    const char* name;
+    std::optional<std::string> Options::*value;
+    const char* needs;
+    bool optionLike; // a value may begin with "-" (a Windows path never does so by mistake)
+};
+
+constexpr ValuedOption kValuedOptions[] = {
+    {"--dir", &Options::dir, "a folder", true},
+    {"--uninstall", &Options::uninstall, "the name of a product", false},
+    {"--verify", &Options::verify, "the name of a product", false},
+    {"--log", &Options::log, "a file", false},
+};
+
+// Reads the option at `at` when it is one that takes a value, into `options`: false when it is
+// none of them. `problem` says what is wrong with it, when anything is.
+bool ReadValued(const std::vector<std::string>& arguments, size_t& at, Options& options,
+                std::string& problem) {
+    for (const ValuedOption& valuedOption : kValuedOptions) {
+        const Valued read = ValueOf(valuedOption.name, arguments, at, valuedOption.optionLike);
+        if (!read.matched)
+            continue;
+        const std::string option = valuedOption.name;
+        std::optional<std::string>& value = options.*valuedOption.value;
+        if (read.value.empty())
+            problem = "option '" + option + "' needs " + valuedOption.needs;
+        else if (value)
+            problem = "option '" + option + "' given twice";
+        value = read.value;
+        options.given.push_back(option);
+        return true;
+    }
+    return false;
+}
+
+// The first option given besides `option`, when there is one.
+std::optional<std::string> OtherThan(const Options& options, const std::string& option) {
+    for (const std::string& given : options.given)
+        if (given != option)
+            return given;
+    return std::nullopt;
+}
+
+// Why the options read cannot go together; nothing when they can.
+std::optional<std::string> Conflict(const Options& options) {
+    const std::pair<std::string, bool> alone[] = {{"--list", options.list},
+                                                  {"--verify", options.verify.has_value()}};
+    for (const auto& [option, asked] : alone)
+        if (const auto other = OtherThan(options, option); asked && other)
+            return "option '" + *other + "' does not go with '" + option + "'";
+    if (options.uninstall && (options.dir || options.verbose))
+        return std::string("option '") + (options.dir ? "--dir" : "--verbose") +
+               "' does not go with '--uninstall'";
+    if (!options.unattended && (options.dir || options.verbose))
+        return std::string("option '") + (options.dir ? "--dir" : "--verbose") +
+               "' needs '--unattended'";
+    if (options.log && !options.unattended && !options.uninstall)
+        return "option '--log' needs '--unattended' or '--uninstall'";
+    return std::nullopt;
+}
+
 bool SetOnce(bool& option) {
     const bool first = !option;
     option = true;
@@ -51,27 +119,19 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     Options options;
     for (size_t at = 0; at < arguments.size(); ++at) {
         const std::string& argument = arguments[at];
-        const Valued dir = ValueOf("--dir", arguments, at, true);
-        const Valued product =
-            dir.matched ? Valued{} : ValueOf("--uninstall", arguments, at, false);
+        std::string problem;
         bool first = true;
-        std::string option = argument;
-        if (dir.matched) {
-            if (dir.value.empty())
-                return Bad("option '--dir' needs a folder");
-            option = "--dir";
-            first = !options.dir;
-            options.dir = dir.value;
-        } else if (product.matched) {
-            if (product.value.empty())
-                return Bad("option '--uninstall' needs the name of a product");
-            option = "--uninstall";
-            first = !options.uninstall;
-            options.uninstall = product.value;
-        } else if (argument == "--unattended") {
+        if (ReadValued(arguments, at, options, problem)) {
+            if (!problem.empty())
+                return Bad(problem);
+            continue;
+        }
+        if (argument == "--unattended") {
             first = SetOnce(options.unattended);
         } else if (argument == "--verbose") {
             first = SetOnce(options.verbose);
+        } else if (argument == "--list") {
+            first = SetOnce(options.list);
         } else if (argument == "--help") {
             first = SetOnce(options.help);
         } else {
@@ -79,29 +139,34 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
                                                  : "unexpected argument '" + argument + "'");
         }
         if (!first)
-            return Bad("option '" + option + "' given twice");
+            return Bad("option '" + argument + "' given twice");
+        options.given.push_back(argument);
     }
     CommandLine command;
     if (options.help) {
         command.mode = CommandLine::Mode::Help;
         return command;
     }
-    if (options.uninstall && (options.dir || options.verbose))
-        return Bad(std::string("option '") + (options.dir ? "--dir" : "--verbose") +
-                   "' does not go with '--uninstall'");
-    if (!options.unattended && (options.dir || options.verbose))
-        return Bad(std::string("option '") + (options.dir ? "--dir" : "--verbose") +
-                   "' needs '--unattended'");
+    if (const auto conflict = Conflict(options))
+        return Bad(*conflict);
     command.mode = options.unattended ? CommandLine::Mode::Unattended : CommandLine::Mode::Wizard;
+    if (options.list)
+        command.mode = CommandLine::Mode::List;
+    if (options.verify)
+        command.mode = CommandLine::Mode::Verify;
     command.dir = options.dir;
     command.verbose = options.verbose;
     command.uninstall = options.uninstall;
+    command.verify = options.verify;
+    command.log = options.log;
     return command;
 }
 
 std::string UsageText() {
-    return "Usage: setup [--unattended [--dir WINDOWS-PATH] [--verbose]]\n"
-           "       setup --uninstall PRODUCT [--unattended]\n"
+    return "Usage: setup [--unattended [--dir WINDOWS-PATH] [--verbose] [--log FILE]]\n"
+           "       setup --uninstall PRODUCT [--unattended] [--log FILE]\n"
+           "       setup --list\n"
+           "       setup --verify PRODUCT\n"
            "       setup --help\n"
            "\n"
            "Installs the product that Setup.lst beside setup lists. Without options, setup\n"
@@ -117,12 +182,21 @@ std::string UsageText() {
            "                      made for this user, and nothing else: files changed since\n"
            "                      and folders holding anything else are kept; asks first on\n"
            "                      the display, or with --unattended asks nothing\n"
+           "  --log FILE          also write what the install or uninstall prints, and\n"
+           "                      each item it installs, removes or keeps, to FILE (a\n"
+           "                      path on this machine), line by line as it goes; appends\n"
+           "  --list              list this user's installed products, one a line: name,\n"
+           "                      version, folder, date and state, separated by tabs\n"
+           "  --verify PRODUCT    check every file, shortcut, menu entry and folder that\n"
+           "                      the installs of PRODUCT made against the disk: installed,\n"
+           "                      changed or missing, one a line; writes nothing\n"
            "  --help              print this text\n"
            "\n"
            "Warnings go to standard error, one line each, beginning with \"setup: \"; a\n"
            "question whether to abort is answered Abort.\n"
-           "Exit status: 0 installed (or removed), 1 the installation (or removal) failed,\n"
-           "2 bad command line, or no such product to remove.\n"
+           "Exit status: 0 installed (or removed, listed, verified as installed), 1 the\n"
+           "installation (or removal, listing) failed or a verified item is not as\n"
+           "installed, 2 bad command line, or no such product to remove or verify.\n"
            "Drive letters stand for the folders that OLVANE_DRIVES maps (see the README).\n";
 }
 

@@ -11,6 +11,8 @@ struct CommandLine {
     enum class Mode {
         Wizard,     // no arguments: the wizard on the display
         Unattended, // --unattended: install without a display or questions
+        List,       // --list: list the installed products
+        Verify,     // --verify: check an installed product against the disk
         Help,       // --help: print the usage
         Bad,        // anything else: `problem` says what
     };
@@ -20,14 +22,19 @@ struct CommandLine {
     // --uninstall: the product to remove, by its name as shown; in the Wizard mode its
     // questions and progress are shown on the display, in the Unattended mode there are none
     std::optional<std::string> uninstall;
+    std::optional<std::string> verify; // --verify: the product to check, by its name as shown
+    // --log: the file (a host path) that also receives what an install or uninstall prints
+    // and each item it installs, removes or keeps
+    std::optional<std::string> log;
     std::string problem;
 };
 
 // Reads the arguments after the program's name. Every argument must be one of the
 // options below; --dir takes the next argument (or "--dir=FOLDER"), and --dir and
-// --verbose belong to --unattended and an install. --uninstall takes the next argument
-// unless it is another option (or "--uninstall=PRODUCT", for any name). An option given
-// twice is a bad command line.
+// --verbose belong to --unattended and an install. --uninstall, --verify and --log take
+// the next argument unless it is another option (or "--uninstall=PRODUCT", for any name).
+// --log belongs to --unattended or --uninstall; --list and --verify go with no other
+// option. An option given twice is a bad command line.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 // The text --help prints.

@@ -2,6 +2,9 @@
 
 #include "platform/fs/drives.h"
 #include "platform/fs/system_info.h"
+#include "setup/admin/product_list.h"
+#include "setup/admin/product_verify.h"
+#include "setup/admin/run_log.h"
 #include "setup/console_dialogs.h"
 #include "setup/list_file.h"
 #include "setup/program_folder.h"
@@ -12,6 +15,30 @@
 #include <iostream>
 
 namespace setup {
+namespace {
+
+// The install or uninstall without questions, its warnings on `errors` and each item on
+// `items` when given.
+int RunUnattended(const CommandLine& command, std::ostream& errors, std::ostream* items) {
+    if (command.uninstall)
+        return uninstall::UninstallUnattended(*command.uninstall, errors, items);
+    const std::string hostFolder = plat::fs::ProgramFolder();
+    const std::optional<std::string> programFolder = ProgramFolderForSetup(hostFolder);
+    if (!programFolder) {
+        errors << ConsoleLine(NoWindowsNameError(hostFolder)) << std::endl;
+        return kInstallFailed;
+    }
+    return InstallUnattended(command, programFolder, std::cout, errors, items);
+}
+
+// The same, with what it prints on standard error and its items also in `log` when open.
+int RunLogged(const CommandLine& command, admin::RunLog& log) {
+    admin::LoggedStream errors(&std::cerr, log);
+    admin::LoggedStream items(nullptr, log);
+    return RunUnattended(command, errors, log.IsOpen() ? &items : nullptr);
+}
+
+} // namespace
 
 int RunFromCommandLine(const CommandLine& command, int argc, char** argv) {
     if (command.mode == CommandLine::Mode::Help) {
@@ -22,16 +49,24 @@ int RunFromCommandLine(const CommandLine& command, int argc, char** argv) {
         std::cerr << ConsoleLine(command.problem) << "\n" << UsageText();
         return kBadCommandLine;
     }
-    QCoreApplication application(argc, argv);
-    if (command.uninstall)
-        return uninstall::UninstallUnattended(*command.uninstall, std::cerr);
-    const std::string hostFolder = plat::fs::ProgramFolder();
-    const std::optional<std::string> programFolder = ProgramFolderForSetup(hostFolder);
-    if (!programFolder) {
-        std::cerr << ConsoleLine(NoWindowsNameError(hostFolder)) << std::endl;
-        return kInstallFailed;
+    if (command.mode == CommandLine::Mode::List)
+        return admin::ListProducts(std::cout, std::cerr);
+    if (command.mode == CommandLine::Mode::Verify)
+        return admin::VerifyProduct(*command.verify, std::cout, std::cerr);
+    // A log that cannot be written stops the run before it does anything.
+    admin::RunLog log;
+    if (command.log) {
+        if (const uint32_t error = log.Open(*command.log)) {
+            std::cerr << ConsoleLine(admin::LogOpenError(error, *command.log)) << std::endl;
+            return kInstallFailed;
+        }
+        log.TellFailuresOn(std::cerr);
+        log.Begin({argv + 1, argv + argc});
     }
-    return InstallUnattended(command, programFolder, std::cout, std::cerr);
+    QCoreApplication application(argc, argv);
+    const int status = RunLogged(command, log);
+    log.End(status);
+    return status;
 }
 
 } // namespace setup

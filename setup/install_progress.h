@@ -16,6 +16,9 @@ public:
     // Tells that `target` (a Windows path) now holds its whole copy. The window has no use
     // for it; a report of the run's files does.
     virtual void FileInstalled(const std::string& /*target*/) {}
+    // Tells that the shortcut, or the menu entry, `host` (a host path) has been written.
+    virtual void ShortcutWritten(const std::string& /*host*/) {}
+    virtual void MenuEntryWritten(const std::string& /*host*/) {}
 };
 
 // Progress that nobody sees: for a run without windows, which may still tell its files.

@@ -61,7 +61,8 @@ public:
             Warn(kListReadError);
             return RunOutcome::ListMissing;
         }
-        state_.ProductName = reader.ReadHead().ProductName;
+        const ListHead head = reader.ReadHead();
+        state_.ProductName = head.ProductName;
         // A product line that is not text names no product to record and uninstall: the
         // run stops before it writes anything.
         if (!ProductNameIsText(state_.ProductName))
@@ -69,7 +70,7 @@ public:
         try {
             if (!LockProductRecord())
                 return RunOutcome::Busy;
-            StartJournal();
+            StartJournal(head.VersionLine);
             progress_.SetRange(ProgressMaximum(reader.ReadCount()), 1);
             while (!reader.AtEnd() && !state_.CopyAborted)
                 HandleLine(reader.ReadEntry());
@@ -100,7 +101,9 @@ private:
     // installs made (a record that cannot be used is replaced, as the run's end would), and
     // every batch's flush covers it. A journal that cannot be written stops the run as a
     // failed write does.
-    void StartJournal() {
+    // The record describes this run: the list's version line, the destination and the
+    // time it began.
+    void StartJournal(const std::string& versionLine) {
         const std::string product = plat::ShownAsUtf8(state_.ProductName);
         record::InstallRecord start;
         if (auto loaded = record::LoadRecord(product); loaded.record) {
@@ -110,6 +113,10 @@ private:
                 earlierFiles_[file.path] = &file;
         }
         start.product = product;
+        start.version = plat::ShownAsUtf8(versionLine);
+        const plat::fs::Resolution destination = plat::fs::ResolveWinPath(state_.InstallDir);
+        start.destination = destination.error == plat::fs::ERROR_SUCCESS ? destination.host : "";
+        start.installed = record::RecordDate(std::time(nullptr));
         Journaled(recorder_.StartJournal(std::move(start), state_.FoldersMade));
         if (!recorder_.JournalFolder().empty())
             moves_.AlsoFlush(recorder_.JournalFolder());
@@ -253,10 +260,14 @@ private:
     void Record(const ShortcutFiles& written) {
         // The Start Menu folders the shortcut needed first, before what lies in them.
         Journaled(recorder_.FoldersMade(state_.FoldersMade));
-        if (!written.shortcut.empty())
+        if (!written.shortcut.empty()) {
+            progress_.ShortcutWritten(written.shortcut);
             Journaled(recorder_.ShortcutWritten(written.shortcut));
-        if (!written.menuEntry.empty())
+        }
+        if (!written.menuEntry.empty()) {
+            progress_.MenuEntryWritten(written.menuEntry);
             Journaled(recorder_.MenuEntryWritten(written.menuEntry));
+        }
     }
 
     // The system folder's files are shared with other products.

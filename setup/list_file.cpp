@@ -91,7 +91,7 @@ ListHead ListFileReader::ReadHead() {
             break;
         }
     }
-    file_.ReadLn();
+    head.VersionLine = file_.ReadLn();
     head.RequiredBytes = plat::fs::ReadLeadingReal(file_.ReadLn());
     return head;
 }

@@ -43,6 +43,9 @@ std::optional<std::string> ResolveTargetFolder(std::string_view folderSpec,
 // The head of the list: what the installer needs before any entry.
 struct ListHead {
     std::string ProductName;
+    // The line after the product's name, which the install does not use; lists name the
+    // product's version there ("Olvane hostprobe 1.05"), which the install record keeps.
+    std::string VersionLine;
     double RequiredBytes = 0;
 };
 

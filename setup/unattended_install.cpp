@@ -1,6 +1,7 @@
 #include "setup/unattended_install.h"
 
 #include "platform/forms/dialogs.h"
+#include "platform/fs/drives.h"
 #include "platform/fs/win_path.h"
 #include "setup/checks.h"
 #include "setup/console_dialogs.h"
@@ -17,24 +18,38 @@ void Warn(const std::string& text) {
     plat::MessageDlg(text, plat::MsgDlgType::Warning, plat::MsgDlgButtons::Ok);
 }
 
-// The install run's progress, where only the installed files can be told: one line each
-// on `out` when it is given.
+// The install run's progress, where only the items can be told: each installed file's
+// Windows path a line on `out`, and each item a line on `items`, when they are given.
 class ConsoleProgress : public NoProgress {
 public:
-    explicit ConsoleProgress(std::ostream* out) : out_(out) {}
+    ConsoleProgress(std::ostream* out, std::ostream* items) : out_(out), items_(items) {}
     void FileInstalled(const std::string& target) override {
         if (out_)
             *out_ << target << std::endl;
+        Item("installed: " + target);
     }
+    // A shortcut is named in Windows form, as the install names its files; a menu entry,
+    // which is the host's own, by its host path.
+    void ShortcutWritten(const std::string& host) override {
+        Item("shortcut written: " + plat::fs::HostToWinPath(host).value_or(host));
+    }
+    void MenuEntryWritten(const std::string& host) override { Item("menu entry written: " + host); }
 
 private:
+    void Item(const std::string& line) {
+        if (items_)
+            *items_ << line << std::endl;
+    }
+
     std::ostream* out_;
+    std::ostream* items_;
 };
 
 class UnattendedInstall {
 public:
-    UnattendedInstall(const CommandLine& command, std::ostream& out, std::ostream& errors)
-        : command_(command), errors_(errors), progress_(command.verbose ? &out : nullptr) {}
+    UnattendedInstall(const CommandLine& command, std::ostream& out, std::ostream& errors,
+                      std::ostream* items)
+        : command_(command), errors_(errors), progress_(command.verbose ? &out : nullptr, items) {}
 
     int Run(const std::string& programFolder) {
         state_.SetupDir = plat::fs::WithTrailingBackslash(programFolder);
@@ -97,7 +112,7 @@ private:
 } // namespace
 
 int InstallUnattended(const CommandLine& command, const std::optional<std::string>& programFolder,
-                      std::ostream& out, std::ostream& errors) {
+                      std::ostream& out, std::ostream& errors, std::ostream* items) {
     ConsoleDialogs dialogs(errors);
     if (!programFolder) {
         // Outside every mapped drive the list beside the program cannot be named.
@@ -105,7 +120,7 @@ int InstallUnattended(const CommandLine& command, const std::optional<std::strin
         return kInstallFailed;
     }
     try {
-        UnattendedInstall install(command, out, errors);
+        UnattendedInstall install(command, out, errors, items);
         return install.Run(*programFolder);
     } catch (const std::exception& error) {
         // A failed read of the list's head, before anything was installed.

@@ -21,8 +21,12 @@ enum ExitStatus : int {
 // checks the drive, the free space and the folder in the destination chooser's order
 // (making a missing folder), then runs the install with its shortcuts. Every warning is
 // one line on `errors`; a failed run adds the failure page's text. With --verbose each
-// installed file's Windows path is a line on `out`. Gives the exit status.
+// installed file's Windows path is a line on `out`. With `items`, each installed file
+// ("installed: " and its Windows path), shortcut ("shortcut written: " and its Windows
+// path) and menu entry ("menu entry written: " and its host path) is a line there as it is
+// done. Gives the exit
+// status.
 int InstallUnattended(const CommandLine& command, const std::optional<std::string>& programFolder,
-                      std::ostream& out, std::ostream& errors);
+                      std::ostream& out, std::ostream& errors, std::ostream* items = nullptr);
 
 } // namespace setup

@@ -9,9 +9,11 @@
 namespace setup::record {
 namespace {
 
-constexpr std::string_view kFormatLine = "setup-install-record 3";
-// The versions before, each written whole at the end of a run: the second, which had no
-// end mark, and the first, whose written items carry only their paths.
+constexpr std::string_view kFormatLine = "setup-install-record 4";
+// The versions before: the third, a journal without the lines that describe the install;
+// then each written whole at the end of a run: the second, which had no end mark, and the
+// first, whose written items carry only their paths.
+constexpr std::string_view kThirdFormatLine = "setup-install-record 3";
 constexpr std::string_view kSecondFormatLine = "setup-install-record 2";
 constexpr std::string_view kFirstFormatLine = "setup-install-record 1";
 constexpr std::string_view kEndLine = "end";
@@ -132,9 +134,9 @@ private:
 // A record being read, line by line.
 class RecordReader {
 public:
-    RecordReader(InstallRecord& record, bool first)
-        : record_(record), first_(first), files_(record.files), shortcuts_(record.shortcuts),
-          menuEntries_(record.menuEntries) {}
+    RecordReader(InstallRecord& record, bool first, bool described)
+        : record_(record), first_(first), described_(described), files_(record.files),
+          shortcuts_(record.shortcuts), menuEntries_(record.menuEntries) {}
 
     // Reads one item line; false when it is not one of the format's.
     bool Line(std::string_view line) {
@@ -179,6 +181,12 @@ private:
             return false;
         if (keyword == "product")
             record_.product = std::move(*value);
+        else if (described_ && keyword == "version")
+            record_.version = std::move(*value);
+        else if (described_ && keyword == "destination")
+            record_.destination = std::move(*value);
+        else if (described_ && keyword == "installed" && IsRecordDate(*value))
+            record_.installed = std::move(*value);
         else if (keyword == "uninstaller")
             record_.uninstaller = std::move(*value);
         else if (keyword == "folder" && folders_.insert(*value).second)
@@ -190,6 +198,7 @@ private:
 
     InstallRecord& record_;
     bool first_;
+    bool described_; // the version that describes the install: version, destination, date
     ItemList files_;
     ItemList shortcuts_;
     ItemList menuEntries_;
@@ -234,6 +243,25 @@ std::optional<std::string> UnescapeField(std::string_view field) {
     return bytes;
 }
 
+std::string RecordDate(std::time_t when) {
+    std::tm parts{};
+    char text[sizeof "0000-00-00T00:00:00Z"] = {};
+    if (!::gmtime_r(&when, &parts) ||
+        std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts) != sizeof text - 1)
+        return {};
+    return text;
+}
+
+bool IsRecordDate(std::string_view date) {
+    constexpr std::string_view kForm = "0000-00-00T00:00:00Z";
+    if (date.size() != kForm.size())
+        return false;
+    for (size_t i = 0; i < date.size(); ++i)
+        if (kForm[i] == '0' ? date[i] < '0' || date[i] > '9' : date[i] != kForm[i])
+            return false;
+    return true;
+}
+
 std::string FormatRecord(const InstallRecord& record) {
     return FormatJournalStart(record).append(kEndLine).append("\n");
 }
@@ -242,6 +270,12 @@ std::string FormatJournalStart(const InstallRecord& record) {
     std::string text(kFormatLine);
     text.append("\n");
     AddLine(text, "product", record.product);
+    if (!record.version.empty())
+        AddLine(text, "version", record.version);
+    if (!record.destination.empty())
+        AddLine(text, "destination", record.destination);
+    if (!record.installed.empty())
+        AddLine(text, "installed", record.installed);
     if (!record.uninstaller.empty())
         AddLine(text, "uninstaller", record.uninstaller);
     if (!record.uninstallEntry.path.empty())
@@ -284,13 +318,14 @@ std::optional<InstallRecord> ParseRecord(std::string_view text, std::string& pro
     const size_t firstEnd = text.find('\n');
     const std::string_view formatLine = text.substr(0, firstEnd);
     const bool first = formatLine == kFirstFormatLine;
-    const bool journal = formatLine == kFormatLine;
+    const bool described = formatLine == kFormatLine;
+    const bool journal = described || formatLine == kThirdFormatLine;
     if (!journal && !first && formatLine != kSecondFormatLine) {
         problem = "not an install record of this version";
         return std::nullopt;
     }
     InstallRecord record;
-    RecordReader reader(record, first);
+    RecordReader reader(record, first, described);
     bool ended = false;
     size_t number = 1;
     for (size_t start = firstEnd; start != std::string_view::npos && start + 1 < text.size();) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,7 +26,14 @@ struct InstalledFile {
 // What the installs of one product made, for the user who ran them: everything an uninstall
 // may remove, and nothing else. Paths are host paths.
 struct InstallRecord {
-    std::string product;                    // the product's name as shown, in UTF-8
+    std::string product; // the product's name as shown, in UTF-8
+    // What the last install run said of itself, for people to read: the list's line after
+    // the product's name (its version text, in UTF-8), the destination folder (a host path)
+    // and when the run began (UTC, as "2026-12-18T01:24:13Z"). Each may be empty: a record
+    // of an earlier version holds none of them.
+    std::string version;
+    std::string destination;
+    std::string installed;
     std::string uninstaller;                // the copy of setup that the uninstall entry runs
     InstalledFile uninstallEntry;           // the menu entry "Uninstall " + product
     std::vector<std::string> folders;       // made by the installs, each after its parent
@@ -44,8 +52,11 @@ struct InstallRecord {
 // characters) are written as '%' and two hex digits, so any file name fits and nothing
 // else changes.
 //
-//   setup-install-record 3
+//   setup-install-record 4
 //   product NAME
+//   version TEXT                   (the list's version line; absent when empty)
+//   destination PATH               (the destination folder; absent when unknown)
+//   installed DATE                 (when the run began, YYYY-MM-DDTHH:MM:SSZ)
 //   uninstaller PATH
 //   uninstall-entry SIZE HASH PATH
 //   folder PATH
@@ -61,7 +72,8 @@ struct InstallRecord {
 // line without its line end, cut short as it was written, is passed over. Nothing may
 // follow the end mark.
 //
-// A record of version 2 (written whole, with no end mark) is read as well, and one of
+// A journal of version 3, the same without version, destination and date, is read as well,
+// and so is a record of version 2 (written whole, with no end mark), and one of
 // version 1: its shortcuts and entries carry no size and hash, so an uninstall cannot tell
 // them unchanged and keeps them. Such an item, written again (as the journal of a run over
 // that install starts), has the size 0 and an empty HASH: two blanks before its path.
@@ -83,5 +95,10 @@ std::optional<InstallRecord> ParseRecord(std::string_view text, std::string& pro
 // The escapes used for the record's paths and names, apart for their tests.
 std::string EscapeField(std::string_view bytes);
 std::optional<std::string> UnescapeField(std::string_view field);
+
+// The time `when` in the record's form of a date, in UTC.
+std::string RecordDate(std::time_t when);
+// Whether `date` has the record's form of a date, "YYYY-MM-DDTHH:MM:SSZ".
+bool IsRecordDate(std::string_view date);
 
 } // namespace setup::record

@@ -41,6 +41,9 @@ uint32_t InstallRecorder::StartJournal(InstallRecord start,
         if (listed.insert(folder).second && IsFolder(folder))
             start.folders.push_back(folder);
     foldersJournaled_ = foldersMade.size();
+    made_.version = start.version;
+    made_.destination = start.destination;
+    made_.installed = start.installed;
     return journal_.Start(start);
 }
 

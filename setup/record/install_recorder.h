@@ -29,7 +29,8 @@ enum class FileScope { Own, Shared };
 class InstallRecorder {
 public:
     // Starts the product's journal with what the earlier installs made (`start`, its
-    // product named) and the folders this run made so far.
+    // product named, and what describes this run: version, destination, date) and the
+    // folders this run made so far. The record Made gives describes the run the same way.
     uint32_t StartJournal(InstallRecord start, const std::vector<std::string>& foldersMade);
     uint32_t FileInstalled(const plat::fs::CopiedFile& copied, FileScope scope);
     // A file found in its place as an earlier run of the same install left it, its source

@@ -91,12 +91,12 @@ uint32_t OpenOwn(int folder, const std::string& name, bool isFolder, int& fd,
 // Opens the product's record, reached from the user's data folder through folders of the
 // user's own that no one else may write, none of them a link, and itself such a file: a
 // record anyone else could have written would let them remove any file of the user's.
-uint32_t OpenOwnRecord(std::string_view product, int& fd, std::string& problem) {
+uint32_t OpenOwnRecord(const std::string& productFolder, int& fd, std::string& problem) {
     auto opened = sys::Open(fs::UserDataHome(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (!opened.Ok())
         return fs::WinErrorFromErrno(opened.Errno(), fs::IoStep::Open);
     int folder = opened.Value();
-    const std::string names[] = {"dravo-setup", "products", ProductFolderName(product)};
+    const std::string names[] = {"dravo-setup", "products", productFolder};
     for (const std::string& name : names) {
         int next = -1;
         const uint32_t error = OpenOwn(folder, name, true, next, problem);
@@ -162,9 +162,19 @@ std::string UninstallerFile(std::string_view product) {
 }
 
 LoadedRecord LoadRecord(std::string_view product) {
+    LoadedRecord loaded = LoadRecordIn(ProductFolderName(product));
+    if (loaded.record && loaded.record->product != product) {
+        loaded.problem = "the record is of another product";
+        loaded.record.reset();
+        loaded.error = fs::ERROR_INVALID_DATA;
+    }
+    return loaded;
+}
+
+LoadedRecord LoadRecordIn(const std::string& productFolder) {
     LoadedRecord loaded;
     int fd = -1;
-    loaded.error = OpenOwnRecord(product, fd, loaded.problem);
+    loaded.error = OpenOwnRecord(productFolder, fd, loaded.problem);
     if (loaded.error != fs::ERROR_SUCCESS)
         return loaded;
     std::string content;
@@ -172,7 +182,7 @@ LoadedRecord LoadRecord(std::string_view product) {
     if (loaded.error != fs::ERROR_SUCCESS)
         return loaded;
     loaded.record = ParseRecord(content, loaded.problem, &loaded.finished);
-    if (loaded.record && loaded.record->product != product) {
+    if (loaded.record && ProductFolderName(loaded.record->product) != productFolder) {
         loaded.problem = "the record is of another product";
         loaded.record.reset();
     }
@@ -212,6 +222,16 @@ uint32_t RemoveRecord(std::string_view product) {
     if (sys::Rmdir(folder).Ok())
         return FlushFolder(ProductsFolder());
     return fs::ERROR_SUCCESS;
+}
+
+ProductFolders ListProductFolders() {
+    ProductFolders listed;
+    auto names = sys::ListDirectory(ProductsFolder());
+    if (names.Ok())
+        listed.names = std::move(names.Value());
+    else if (names.Errno() != ENOENT)
+        listed.error = fs::WinErrorFromErrno(names.Errno(), fs::IoStep::Open);
+    return listed;
 }
 
 std::vector<InstallRecord> OtherRecords(std::string_view product) {

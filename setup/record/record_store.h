@@ -40,6 +40,18 @@ struct LoadedRecord {
 };
 
 LoadedRecord LoadRecord(std::string_view product);
+// The same for the record in the folder of records named `productFolder` (see
+// ProductFolderName), of whatever product: one whose product would have another folder
+// is ERROR_INVALID_DATA.
+LoadedRecord LoadRecordIn(const std::string& productFolder);
+
+// The names of the folders of records, in no order: none when there is no folder of
+// products yet, or the Windows code of why it cannot be listed.
+struct ProductFolders {
+    std::vector<std::string> names;
+    uint32_t error = 0;
+};
+ProductFolders ListProductFolders();
 
 // Makes the product's folder, and every missing folder above it, each flushed into its
 // parent. 0 or the Windows code.

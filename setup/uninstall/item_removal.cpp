@@ -98,57 +98,44 @@ std::optional<ItemOutcome> Unchanged(int folder, const std::string& name, const 
 
 } // namespace
 
-ItemOutcome RemoveInstalledFile(const std::string& trusted, const std::string& path, uint64_t size,
-                                const std::string& hash) {
+FoundItem FindInstalledFile(const std::string& trusted, const std::string& path, uint64_t size,
+                            const std::string& hash) {
+    FoundItem found = FindMade(trusted, path, fs::EntryKind::RegularFile, KeptReason::NotAFile);
+    if (!found.outcome)
+        found.outcome = Unchanged(found.folder.Fd(), found.name, found.entry.info, size, hash);
+    return found;
+}
+
+FoundItem FindMade(const std::string& trusted, const std::string& path, fs::EntryKind kind,
+                   KeptReason otherKind) {
+    FoundItem found;
     ItemFolder item = OpenItemFolder(trusted, path);
-    if (item.outcome)
-        return *item.outcome;
-    const int folder = item.folder.Fd();
-    const std::string name = fs::LastName(path);
-    const fs::Entry entry = fs::LookAt(folder, name);
-    if (entry.errnum != 0)
-        return Failed(entry.errnum, fs::IoStep::Open);
-    if (entry.kind == fs::EntryKind::Missing)
-        return Gone();
-    if (entry.kind != fs::EntryKind::RegularFile)
-        return Kept(KeptReason::NotAFile);
-    if (auto changed = Unchanged(folder, name, entry.info, size, hash))
-        return *changed;
-    // The name must still be the file just hashed: one put in its place meanwhile stays.
-    const fs::Entry now = fs::LookAt(folder, name);
-    if (now.kind != fs::EntryKind::RegularFile || !SameFile(now.info, entry.info))
+    if (item.outcome) {
+        found.outcome = item.outcome;
+        return found;
+    }
+    found.folder = std::move(item.folder);
+    found.name = fs::LastName(path);
+    found.entry = fs::LookAt(found.folder.Fd(), found.name);
+    if (found.entry.errnum != 0)
+        found.outcome = Failed(found.entry.errnum, fs::IoStep::Open);
+    else if (found.entry.kind == fs::EntryKind::Missing)
+        found.outcome = Gone();
+    else if (found.entry.kind != kind)
+        found.outcome = Kept(otherKind);
+    return found;
+}
+
+ItemOutcome RemoveFound(const FoundItem& found) {
+    if (found.outcome)
+        return *found.outcome;
+    if (found.entry.kind == fs::EntryKind::Folder)
+        return Unlinked(found.folder.Fd(), found.name, AT_REMOVEDIR);
+    // The name must still be the file just judged: one put in its place meanwhile stays.
+    const fs::Entry now = fs::LookAt(found.folder.Fd(), found.name);
+    if (now.kind != fs::EntryKind::RegularFile || !SameFile(now.info, found.entry.info))
         return Kept(KeptReason::Changed);
-    return Unlinked(folder, name, 0);
-}
-
-namespace {
-
-// Removes the name `path` when it is still of the kind that was made there; anything else in
-// its place is kept, for the reason given.
-ItemOutcome RemoveMade(const std::string& trusted, const std::string& path, fs::EntryKind kind,
-                       KeptReason otherKind, int unlinkFlags) {
-    ItemFolder item = OpenItemFolder(trusted, path);
-    if (item.outcome)
-        return *item.outcome;
-    const std::string name = fs::LastName(path);
-    const fs::Entry entry = fs::LookAt(item.folder.Fd(), name);
-    if (entry.errnum != 0)
-        return Failed(entry.errnum, fs::IoStep::Open);
-    if (entry.kind == fs::EntryKind::Missing)
-        return Gone();
-    if (entry.kind != kind)
-        return Kept(otherKind);
-    return Unlinked(item.folder.Fd(), name, unlinkFlags);
-}
-
-} // namespace
-
-ItemOutcome RemoveWrittenFile(const std::string& trusted, const std::string& path) {
-    return RemoveMade(trusted, path, fs::EntryKind::RegularFile, KeptReason::NotAFile, 0);
-}
-
-ItemOutcome RemoveEmptyFolder(const std::string& trusted, const std::string& path) {
-    return RemoveMade(trusted, path, fs::EntryKind::Folder, KeptReason::NotAFolder, AT_REMOVEDIR);
+    return Unlinked(found.folder.Fd(), found.name, 0);
 }
 
 } // namespace setup::uninstall

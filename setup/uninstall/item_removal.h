@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/fs/folder_walk.h"
+
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace setup::uninstall {
@@ -25,18 +28,35 @@ struct ItemOutcome {
 };
 
 // Each takes the item's host path and the folder up to which links are the system's own
-// (see TrustedFolderOf): no link below that folder is followed, and a name is removed only
-// through its open folder, so nothing outside the folders the record names is touched.
+// (see TrustedFolderOf): no link below that folder is followed, and a name is looked at and
+// removed only through its open folder, so nothing outside the folders the record names is
+// touched.
 
-// A file, removed only when it is a regular file still holding `size` bytes whose content
-// hash is `hash`, or, where `hash` is an identity (a file moved by name), that is still that
-// file unchanged. So are the shortcuts and menu entries the install wrote.
-ItemOutcome RemoveInstalledFile(const std::string& trusted, const std::string& path, uint64_t size,
-                                const std::string& hash);
-// The uninstaller, which only setup writes, in a folder of the user's own: removed when it
-// is a regular file.
-ItemOutcome RemoveWrittenFile(const std::string& trusted, const std::string& path);
-// A folder, removed when it is empty.
-ItemOutcome RemoveEmptyFolder(const std::string& trusted, const std::string& path);
+// An item as found in its place before it is removed: `outcome` is set when it is not there
+// as it was installed (Gone, or Kept and why, or Failed); otherwise the item's folder is
+// open and `entry` is what its name held when it was judged.
+struct FoundItem {
+    std::optional<ItemOutcome> outcome;
+    plat::fs::OpenFolder folder;
+    std::string name;
+    plat::fs::Entry entry;
+};
+
+// A file found where the install put it: there as installed when it is a regular file still
+// holding `size` bytes whose content hash is `hash`, or, where `hash` is an identity (a file
+// moved by name), when it is still that file unchanged. So are the shortcuts and menu
+// entries the install wrote.
+FoundItem FindInstalledFile(const std::string& trusted, const std::string& path, uint64_t size,
+                            const std::string& hash);
+// The name `path` found still of the kind that was made there (a folder, or the uninstaller,
+// which only setup writes in a folder of the user's own, as a regular file); anything else
+// in its place is Kept for `otherKind`.
+FoundItem FindMade(const std::string& trusted, const std::string& path, plat::fs::EntryKind kind,
+                   KeptReason otherKind);
+
+// Removes an item found there as installed: a folder when it is empty, a file while its name
+// still holds the file that was judged. An item found otherwise is left, and what it was
+// found to be is given.
+ItemOutcome RemoveFound(const FoundItem& found);
 
 } // namespace setup::uninstall

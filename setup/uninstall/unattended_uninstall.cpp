@@ -8,10 +8,26 @@
 #include <ostream>
 
 namespace setup::uninstall {
+namespace {
 
-int UninstallUnattended(const std::string& product, std::ostream& errors) {
-    UninstallProgress unseen;
-    const UninstallOutcome outcome = Uninstall(product, unseen);
+// Progress that nobody sees, which may still tell each item's end.
+class ItemsTold : public UninstallProgress {
+public:
+    explicit ItemsTold(std::ostream* items) : items_(items) {}
+    void ItemDone(const std::string& path, const ItemOutcome& outcome) override {
+        if (items_)
+            *items_ << ItemDoneLine(path, outcome) << std::endl;
+    }
+
+private:
+    std::ostream* items_;
+};
+
+} // namespace
+
+int UninstallUnattended(const std::string& product, std::ostream& errors, std::ostream* items) {
+    ItemsTold progress(items);
+    const UninstallOutcome outcome = Uninstall(product, progress);
     using End = UninstallOutcome::End;
     if (outcome.end != End::Removed && outcome.end != End::Failed) {
         errors << ConsoleLine(RefusedText(product, outcome)) << std::endl;

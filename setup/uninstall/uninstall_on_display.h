@@ -15,8 +15,11 @@ inline constexpr const char* kUninstallProgressCaption = "Olvane Uninstall Progr
 // removes nothing; the install's progress window, whose bar steps once per item and
 // whose Cancel, served by `pumpMessages` before each item, stops the removal with the
 // record kept; and a last box that tells how it ended and names what was kept. Gives the
-// exit status of UninstallStatus.
+// exit status of UninstallStatus. With `log`, each box's text is a line there ("setup: " and
+// the text, the answer to the question after it), and so is what became of each item the
+// moment it is done with (see ItemDoneLine).
 int UninstallOnDisplay(const std::string& product,
-                       MessagePump pumpMessages = plat::Application::ProcessMessages);
+                       MessagePump pumpMessages = plat::Application::ProcessMessages,
+                       std::ostream* log = nullptr);
 
 } // namespace setup::uninstall

@@ -7,8 +7,7 @@
 #include "setup/record/product_lock.h"
 #include "setup/record/record_store.h"
 #include "setup/uninstall/missing_folders.h"
-#include "setup/uninstall/trusted_folders.h"
-#include "setup/uninstall/written_places.h"
+#include "setup/uninstall/record_items.h"
 
 #include <algorithm>
 #include <set>
@@ -39,7 +38,7 @@ std::unordered_set<std::string> FilesOfOthers(const std::string& product) {
 class Removal {
 public:
     Removal(const InstallRecord& record, UninstallProgress& progress)
-        : record_(record), progress_(progress), named_(NamedFolders(record)) {}
+        : record_(record), progress_(progress), items_(record) {}
 
     UninstallOutcome Run() {
         progress_.Begin(static_cast<int>(record_.files.size() + record_.shortcuts.size() +
@@ -71,19 +70,19 @@ private:
             if (progress_.Cancelled())
                 return false;
             if (!others.contains(file.path))
-                RemoveFile(file);
+                Remove(items_.File(file), file.path);
             progress_.Step();
         }
         for (const auto& shortcut : record_.shortcuts) {
             if (progress_.Cancelled())
                 return false;
-            RemoveWritten(shortcut, InShortcutPlace(shortcut.path));
+            Remove(items_.Shortcut(shortcut), shortcut.path);
             progress_.Step();
         }
         for (const auto& entry : record_.menuEntries) {
             if (progress_.Cancelled())
                 return false;
-            RemoveWritten(entry, InMenuEntryPlace(entry.path));
+            Remove(items_.MenuEntry(entry), entry.path);
             progress_.Step();
         }
         std::vector<std::string> folders = record_.folders;
@@ -92,7 +91,7 @@ private:
         for (const std::string& folder : folders) {
             if (progress_.Cancelled())
                 return false;
-            Note(RemoveEmptyFolder(Trusted(folder), folder), folder);
+            Remove(items_.Folder(folder), folder);
             progress_.Step();
         }
         return true;
@@ -104,35 +103,21 @@ private:
         if (progress_.Cancelled())
             return false;
         if (!record_.uninstallEntry.path.empty())
-            RemoveWritten(record_.uninstallEntry, InMenuEntryPlace(record_.uninstallEntry.path));
+            Remove(items_.UninstallEntry(), record_.uninstallEntry.path);
         progress_.Step();
         if (progress_.Cancelled())
             return false;
-        const std::string& uninstaller = record_.uninstaller;
-        if (!uninstaller.empty() && !InUninstallerPlace(record_.product, uninstaller))
-            outcome_.kept.push_back({KeptReason::OutOfPlace, uninstaller});
-        else if (!uninstaller.empty())
-            Note(RemoveWrittenFile(Trusted(uninstaller), uninstaller), uninstaller);
+        if (!record_.uninstaller.empty())
+            Remove(items_.Uninstaller(), record_.uninstaller);
         progress_.Step();
         return true;
     }
 
-    void RemoveFile(const record::InstalledFile& file) {
-        Note(RemoveInstalledFile(Trusted(file.path), file.path, file.size, file.hash), file.path);
-    }
-
-    // A shortcut or menu entry: only where the install writes such items, and only while it
-    // is as written.
-    void RemoveWritten(const record::InstalledFile& item, bool inPlace) {
-        if (inPlace)
-            RemoveFile(item);
-        else
-            outcome_.kept.push_back({KeptReason::OutOfPlace, item.path});
-    }
-
-    std::string Trusted(const std::string& path) const { return TrustedFolderOf(path, named_); }
+    // An item as it was found: removed when it is there as installed, else left as it is.
+    void Remove(const FoundItem& found, const std::string& path) { Note(RemoveFound(found), path); }
 
     void Note(const ItemOutcome& item, const std::string& path) {
+        progress_.ItemDone(path, item);
         switch (item.end) {
         case ItemOutcome::End::Removed:
             touched_.insert(fs::ParentFolder(path));
@@ -153,7 +138,7 @@ private:
     // are gone. A folder that is gone meanwhile has nothing left to flush.
     bool FlushTouched() {
         for (const std::string& folder : touched_) {
-            fs::FolderWalk walk = fs::OpenFolderBelow(Trusted(folder), folder);
+            fs::FolderWalk walk = fs::OpenFolderBelow(items_.Trusted(folder), folder);
             if (walk.end != fs::WalkEnd::Opened)
                 continue;
             if (auto synced = fs::sys::Fsync(walk.folder.Fd()); !synced.Ok())
@@ -171,7 +156,7 @@ private:
 
     const InstallRecord& record_;
     UninstallProgress& progress_;
-    const std::set<std::string> named_;
+    const RecordItems items_;
     std::set<std::string> touched_;
     UninstallOutcome outcome_;
 };

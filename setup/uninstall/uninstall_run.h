@@ -29,6 +29,8 @@ public:
     // Asked before each item: whether the user has cancelled. A window serves its messages
     // here.
     virtual bool Cancelled() { return false; }
+    // What became of the item at `path`, told once it is done with, before the next.
+    virtual void ItemDone(const std::string& /*path*/, const ItemOutcome& /*outcome*/) {}
 };
 
 struct UninstallOutcome {

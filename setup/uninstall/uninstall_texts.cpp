@@ -42,6 +42,10 @@ std::string Listed(const std::vector<Item>& items, size_t listed, Line line) {
 
 } // namespace
 
+std::string KeptReasonText(KeptReason reason) {
+    return ReasonText(reason);
+}
+
 std::string ConfirmRemoveText(const std::string& product) {
     return "Remove " + product + " and all of its components?";
 }
@@ -67,6 +71,20 @@ std::string KeptLine(const KeptItem& item) {
 
 std::string FailedLine(const FailedItem& item) {
     return "Error (" + std::to_string(item.error) + ") Could Not Remove: " + item.path;
+}
+
+std::string ItemDoneLine(const std::string& path, const ItemOutcome& outcome) {
+    switch (outcome.end) {
+    case ItemOutcome::End::Removed:
+        return "removed: " + path;
+    case ItemOutcome::End::Gone:
+        return "gone already: " + path;
+    case ItemOutcome::End::Kept:
+        return KeptLine({outcome.reason, path});
+    case ItemOutcome::End::Failed:
+        break;
+    }
+    return FailedLine({outcome.error, path});
 }
 
 std::string EndText(const std::string& product, const UninstallOutcome& outcome, size_t listed) {

@@ -13,10 +13,15 @@ std::string ConfirmRemoveText(const std::string& product);
 // read, or another run holding the product.
 std::string RefusedText(const std::string& product, const UninstallOutcome& outcome);
 
+// Why an item was kept: "changed since it was installed", and its like.
+std::string KeptReasonText(KeptReason reason);
 // "kept, changed since it was installed: PATH", and its like for the other reasons.
 std::string KeptLine(const KeptItem& item);
 // "Error (5) Could Not Remove: PATH".
 std::string FailedLine(const FailedItem& item);
+// What became of one item, for a log: "removed: PATH", "gone already: PATH", or the line
+// of a kept or failed item.
+std::string ItemDoneLine(const std::string& path, const ItemOutcome& outcome);
 
 // The end of a removal that failed, as one line.
 std::string FailedEndText(const std::string& product);

@@ -25,6 +25,9 @@ constexpr const char* kHash = "xxh128:0123456789abcdef0123456789abcdef";
 InstallRecord SampleRecord(const std::string& product, const std::string& oddName) {
     InstallRecord record;
     record.product = product;
+    record.version = oddName + " 1.0";
+    record.destination = "/home/u/" + oddName;
+    record.installed = "2026-12-18T01:24:13Z";
     record.uninstaller = "/home/u/.local/share/dravo-setup/products/" + product + "/setup";
     record.uninstallEntry = {"/home/u/.local/share/applications/Dravo-" + product + ".desktop", 90,
                              kHash, false};
@@ -56,7 +59,7 @@ TEST(InstallRecordText, AnyNameComesBackAsItWas) {
         SCOPED_TRACE(name);
         const InstallRecord record = SampleRecord(name, name);
         const std::string text = setup::record::FormatRecord(record);
-        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 11) << text;
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 14) << text;
         std::string problem;
         const auto parsed = setup::record::ParseRecord(text, problem);
         ASSERT_TRUE(parsed) << problem;
@@ -73,9 +76,15 @@ TEST(InstallRecordText, TheLinesAreAsDocumented) {
     record.shortcuts = {{"/s/t.lnk", 6, kHash, false}};
     record.uninstallEntry = {"/m/u.desktop", 7, kHash, false};
     record.uninstaller = "/d/setup";
+    record.version = "Velto 2.0\tbeta";
+    record.destination = "/opt/Velto";
+    record.installed = "2026-12-18T01:24:13Z";
     EXPECT_EQ(setup::record::FormatRecord(record),
-              "setup-install-record 3\n"
+              "setup-install-record 4\n"
               "product Velto\n"
+              "version Velto 2.0%09beta\n"
+              "destination /opt/Velto\n"
+              "installed 2026-12-18T01:24:13Z\n"
               "uninstaller /d/setup\n"
               "uninstall-entry 7 xxh128:0123456789abcdef0123456789abcdef /m/u.desktop\n"
               "folder /opt/Velto\n"
@@ -132,8 +141,15 @@ TEST(InstallRecordText, WhatIsNotARecordIsRefused) {
     const std::string head = "setup-install-record 1\nproduct P\n";
     const char* texts[] = {
         "",
-        "setup-install-record 4\nproduct P\n",
+        "setup-install-record 5\nproduct P\n",
         "setup-install-record 1\n",
+        // What describes the install belongs to the fourth version, and a date has one form.
+        "setup-install-record 3\nproduct P\nversion 1.0\n",
+        "setup-install-record 2\nproduct P\ninstalled 2026-12-18T01:24:13Z\n",
+        "setup-install-record 4\nproduct P\ninstalled 2026-12-18 01:24:13\n",
+        "setup-install-record 4\nproduct P\ninstalled 2026-12-18T01:24:13Z0\n",
+        "setup-install-record 4\nproduct P\ninstalled 2026-1a-18T01:24:13Z\n",
+        "setup-install-record 4\nproduct P\nversion \n",
         "setup-install-record 1\nfile 1 xxh128:00 /a\n",
         "setup-install-record 1\nproduct P",
         "setup-install-record 1\nproduct P\nfolder /a",

@@ -25,6 +25,12 @@ QProcessEnvironment HeadlessEnvironment(const std::filesystem::path& cDrive,
 ProcessResult RunProcess(const std::filesystem::path& program, const QStringList& arguments,
                          const QProcessEnvironment& environment);
 
+// Runs `program` under strace, killed with SIGKILL as it enters the system call `call` for
+// the `count`th time, so that call itself never runs. Whether it was killed there; a
+// failure is added when it was not, or when strace could not trace it. Needs strace.
+bool RunKilledAt(const std::filesystem::path& program, const QStringList& arguments,
+                 const QProcessEnvironment& environment, const std::string& call, int count);
+
 // The lines of `text`, each without its line end.
 std::vector<std::string> LinesOf(const std::string& text);
 

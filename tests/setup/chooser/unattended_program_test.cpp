@@ -26,9 +26,11 @@ TEST_F(UnattendedProgramTest, HelpPrintsTheUsage) {
 
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_TRUE(result.out.starts_with("Usage: setup [--unattended [--dir WINDOWS-PATH] "
-                                       "[--verbose]]\n"))
+                                       "[--verbose] [--log FILE]]\n"))
         << result.out;
-    EXPECT_NE(result.out.find("\n       setup --uninstall PRODUCT [--unattended]\n"),
+    EXPECT_NE(result.out.find("\n       setup --uninstall PRODUCT [--unattended] [--log FILE]\n"
+                              "       setup --list\n"
+                              "       setup --verify PRODUCT\n"),
               std::string::npos)
         << result.out;
     EXPECT_EQ(result.errors, "");
@@ -61,6 +63,8 @@ TEST_F(UnattendedProgramTest, ABadCommandLineEndsWithStatus2AndTheUsage) {
         {{QStringLiteral("--unattended"), QStringLiteral("--dir")},
          "setup: option '--dir' needs a folder"},
         {{QStringLiteral("--verbose")}, "setup: option '--verbose' needs '--unattended'"},
+        {{QStringLiteral("--log"), QStringLiteral("setup.log")},
+         "setup: option '--log' needs '--unattended' or '--uninstall'"},
     };
     for (const auto& [arguments, firstLine] : cases) {
         SCOPED_TRACE(firstLine);

@@ -1,6 +1,7 @@
 // The uninstall on the display, offscreen: its confirmation, the progress window with its
-// Cancel pressed for real, and the last box that names what was kept.
+// Cancel pressed for real, the last box that names what was kept, and its log.
 #include "platform/forms/application.h"
+#include "setup/console_dialogs.h"
 #include "setup/progress_form.h"
 #include "setup/record/record_store.h"
 #include "setup/uninstall/uninstall_on_display.h"
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <sstream>
 
 namespace uninstall_test {
 namespace {
@@ -145,6 +147,52 @@ TEST_F(UninstallOnDisplayTest, NoSuchProductIsToldWithoutAQuestion) {
     EXPECT_EQ(UninstallOnDisplay("Velto", WatchingPump), 2);
 
     EXPECT_EQ(dialogs.Pending(), 0u);
+}
+
+// With a log, each box's text is a line there (the question with its answer), and so is
+// each item the moment it is done with, before the last box.
+TEST_F(UninstallOnDisplayTest, TheLogHoldsTheBoxesAndEachItem) {
+    testing_support::WriteFile(At(std::string(kDir) + "/readme.txt"), "my notes");
+    const std::string dir = At(kDir).string();
+    const std::string kept = "Uninstall Complete! Tool Was Removed; These Were Kept:\n"
+                             "Changed since it was installed: " +
+                             dir + "/readme.txt\nNot empty: " + dir;
+    struct Case {
+        const char* what;
+        ModalResult answer;
+        std::vector<std::string> log;
+    };
+    const Case cases[] = {
+        {"No", ModalResult::No, {"setup: Remove Tool and all of its components? No"}},
+        {"Yes",
+         ModalResult::Yes,
+         {
+             "setup: Remove Tool and all of its components? Yes",
+             "removed: " + dir + "/tool.exe",
+             "kept, changed since it was installed: " + dir + "/readme.txt",
+             "removed: " + tool.record.menuEntries[0].path,
+             "kept, not empty: " + dir,
+             "removed: " + tool.record.uninstallEntry.path,
+             "removed: " + tool.record.uninstaller,
+             setup::ConsoleLine(kept),
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs.Expect(MsgDlgType::Confirmation, kConfirm, c.answer);
+        if (c.answer == ModalResult::Yes)
+            dialogs.Expect(MsgDlgType::Warning, kept, ModalResult::Ok);
+        std::ostringstream log;
+
+        UninstallOnDisplay("Tool", WatchingPump, &log);
+
+        EXPECT_EQ(dialogs.Pending(), 0u);
+        std::vector<std::string> lines;
+        std::istringstream in(log.str());
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        EXPECT_EQ(lines, c.log);
+    }
 }
 
 TEST(UninstallTexts, ALongListIsCutWithHowManyMore) {
