@@ -15,6 +15,8 @@ struct Options {
     bool unattended = false;
     bool help = false;
     bool verbose = false;
+    bool dryRun = false;
+    bool allUsers = false;
     std::optional<std::string> dir;
     std::optional<std::string> uninstall;
 };
@@ -72,6 +74,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             first = SetOnce(options.unattended);
         } else if (argument == "--verbose") {
             first = SetOnce(options.verbose);
+        } else if (argument == "--dry-run") {
+            first = SetOnce(options.dryRun);
+        } else if (argument == "--all-users") {
+            first = SetOnce(options.allUsers);
         } else if (argument == "--help") {
             first = SetOnce(options.help);
         } else {
@@ -86,22 +92,33 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         command.mode = CommandLine::Mode::Help;
         return command;
     }
-    if (options.uninstall && (options.dir || options.verbose))
-        return Bad(std::string("option '") + (options.dir ? "--dir" : "--verbose") +
-                   "' does not go with '--uninstall'");
-    if (!options.unattended && (options.dir || options.verbose))
-        return Bad(std::string("option '") + (options.dir ? "--dir" : "--verbose") +
-                   "' needs '--unattended'");
+    const char* installOption = options.dir       ? "--dir"
+                                : options.verbose ? "--verbose"
+                                : options.dryRun  ? "--dry-run"
+                                                  : nullptr;
+    if (options.uninstall && installOption)
+        return Bad(std::string("option '") + installOption + "' does not go with '--uninstall'");
+    if (!options.unattended && installOption)
+        return Bad(std::string("option '") + installOption + "' needs '--unattended'");
+    // The wizard is not run as root on a user's display: an install for all users is made
+    // without it.
+    if (options.allUsers && !options.unattended && !options.uninstall)
+        return Bad("option '--all-users' needs '--unattended' or '--uninstall'");
     command.mode = options.unattended ? CommandLine::Mode::Unattended : CommandLine::Mode::Wizard;
     command.dir = options.dir;
     command.verbose = options.verbose;
     command.uninstall = options.uninstall;
+    command.dryRun = options.dryRun;
+    command.allUsers = options.allUsers;
     return command;
 }
 
 std::string UsageText() {
     return "Usage: setup [--unattended [--dir WINDOWS-PATH] [--verbose]]\n"
            "       setup --uninstall PRODUCT [--unattended]\n"
+           "       setup --unattended --dry-run [--dir WINDOWS-PATH] [--all-users]\n"
+           "       setup --all-users --unattended [--dir WINDOWS-PATH] [--verbose]\n"
+           "       setup --all-users --uninstall PRODUCT [--unattended]\n"
            "       setup --help\n"
            "\n"
            "Installs the product that Setup.lst beside setup lists. Without options, setup\n"
@@ -113,6 +130,13 @@ std::string UsageText() {
            "  --dir WINDOWS-PATH  install into this folder instead, for example\n"
            "                      --dir 'D:\\Tools\\Hostprobe'\n"
            "  --verbose           print the Windows path of each file as it is installed\n"
+           "  --dry-run           print where each file, shortcut and menu entry would go,\n"
+           "                      what it would replace and the space needed and found,\n"
+           "                      making the same checks, and write nothing at all\n"
+           "  --all-users         install for every user of this machine (root only): the\n"
+           "                      record under /var/lib/dravo-setup, menu entries in\n"
+           "                      /usr/local/share/applications, C: in /opt/Olvane/drive_c;\n"
+           "                      with --uninstall, remove such an install\n"
            "  --uninstall PRODUCT remove what the installs of PRODUCT (its name as shown)\n"
            "                      made for this user, and nothing else: files changed since\n"
            "                      and folders holding anything else are kept; asks first on\n"
@@ -121,8 +145,9 @@ std::string UsageText() {
            "\n"
            "Warnings go to standard error, one line each, beginning with \"setup: \"; a\n"
            "question whether to abort is answered Abort.\n"
-           "Exit status: 0 installed (or removed), 1 the installation (or removal) failed,\n"
-           "2 bad command line, or no such product to remove.\n"
+           "Exit status: 0 installed (or removed, or a dry run found nothing in the way),\n"
+           "1 the installation (or removal, or the dry run) failed or --all-users was refused\n"
+           "to a user other than root, 2 bad command line, or no such product to remove.\n"
            "Drive letters stand for the folders that OLVANE_DRIVES maps (see the README).\n";
 }
 

@@ -20,14 +20,19 @@ struct CommandLine {
     // --uninstall: the product to remove, by its name as shown; in the Wizard mode its
     // questions and progress are shown on the display, in the Unattended mode there are none
     std::optional<std::string> uninstall;
+    // --dry-run: with --unattended, tell what the install would do and write nothing
+    bool dryRun = false;
+    // --all-users: install for every user of the machine, or uninstall such an install; run
+    // by root alone, with --unattended or --uninstall
+    bool allUsers = false;
     std::string problem;
 };
 
 // Reads the arguments after the program's name. Every argument must be one of the
-// options below; --dir takes the next argument (or "--dir=FOLDER"), and --dir and
-// --verbose belong to --unattended and an install. --uninstall takes the next argument
-// unless it is another option (or "--uninstall=PRODUCT", for any name). An option given
-// twice is a bad command line.
+// options below; --dir takes the next argument (or "--dir=FOLDER"), and --dir, --verbose and
+// --dry-run belong to --unattended and an install; --all-users to --unattended or --uninstall.
+// --uninstall takes the next argument unless it is another option (or "--uninstall=PRODUCT", for
+// any name). An option given twice is a bad command line.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 // The text --help prints.

@@ -3,6 +3,7 @@
 #include "platform/fs/drives.h"
 #include "platform/fs/system_info.h"
 #include "setup/console_dialogs.h"
+#include "setup/dry_run.h"
 #include "setup/list_file.h"
 #include "setup/program_folder.h"
 #include "setup/unattended_install.h"
@@ -22,6 +23,9 @@ int RunFromCommandLine(const CommandLine& command, int argc, char** argv) {
         std::cerr << ConsoleLine(command.problem) << "\n" << UsageText();
         return kBadCommandLine;
     }
+    // A dry run makes not even the default drive's folders.
+    const std::vector<std::string> drivesUnmade =
+        command.dryRun ? plat::fs::UseDriveMapUnmade() : std::vector<std::string>{};
     QCoreApplication application(argc, argv);
     if (command.uninstall)
         return uninstall::UninstallUnattended(*command.uninstall, std::cerr);
@@ -31,6 +35,8 @@ int RunFromCommandLine(const CommandLine& command, int argc, char** argv) {
         std::cerr << ConsoleLine(NoWindowsNameError(hostFolder)) << std::endl;
         return kInstallFailed;
     }
+    if (command.dryRun)
+        return DryRunUnattended(command, programFolder, drivesUnmade, std::cout, std::cerr);
     return InstallUnattended(command, programFolder, std::cout, std::cerr);
 }
 
