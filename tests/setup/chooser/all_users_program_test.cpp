@@ -175,5 +175,19 @@ TEST_F(AllUsersProgramTest, ASystemFolderThatIsNotRootsAloneIsRefused) {
     }
 }
 
+// The wizard does not install for all users: a window run as root on a user's display is
+// not something to ask for.
+TEST_F(AllUsersProgramTest, TheWizardDoesNotInstallForAllUsers) {
+    const FolderSnapshot before = SnapshotOf(root.Path());
+
+    const ProcessResult result = RunSetup({"--all-users"});
+
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_TRUE(result.errors.starts_with(
+        "setup: option '--all-users' needs '--unattended' or '--uninstall'\nUsage: setup"))
+        << result.errors;
+    EXPECT_EQ(SnapshotOf(root.Path()), before);
+}
+
 } // namespace
 } // namespace setup_test

@@ -5,11 +5,17 @@
 #include "tests/setup/ui/installer_fixture.h"
 
 #include <algorithm>
+#include <regex>
 
 namespace setup_test {
 namespace {
 
 namespace stdfs = std::filesystem;
+
+// `text` with the free space it names blanked out: other programs change it between two runs.
+std::string WithoutFreeSpace(const std::string& text) {
+    return std::regex_replace(text, std::regex("Found: [^)]*\\)"), "Found: ...)");
+}
 
 class DryRunProgramTest : public InstallerFixture {
 protected:
@@ -131,7 +137,7 @@ TEST_F(DryRunProgramTest, StopsWhereTheInstallWouldStopWithItsLineAndStatus) {
 
         EXPECT_EQ(dry.exitCode, 1);
         EXPECT_EQ(installed.exitCode, 1) << "the case must stop the install too";
-        EXPECT_EQ(dry.errors, installed.errors);
+        EXPECT_EQ(WithoutFreeSpace(dry.errors), WithoutFreeSpace(installed.errors));
         EXPECT_NE(dry.errors, "");
         EXPECT_EQ(dry.out.find("write record"), std::string::npos) << dry.out;
     }
