@@ -76,7 +76,14 @@ public:
             out_ << "make folder " << folder << "\n";
         }
         ListInstallFolder();
-        return ListEntries() ? ListEverRecorded() : kInstallFailed;
+        try {
+            return ListEntries() ? ListEverRecorded() : kInstallFailed;
+        } catch (const std::exception& error) {
+            // As in the install run: the reason, then the failure page.
+            errors_ << ConsoleLine(error.what()) << "\n";
+            FailurePage();
+            return kInstallFailed;
+        }
     }
 
 private:
@@ -184,9 +191,7 @@ private:
         if (const uint32_t code = SourceProblem(source)) {
             Warn("Error (" + std::to_string(code) +
                  ") Could Not Open File: " + ShownWithFolderNote(source));
-            errors_ << ConsoleLine(std::string(kFailedHeading) + " " + kAbortedSentence + " " +
-                                   RestartSentence(state_.ProductName))
-                    << "\n";
+            FailurePage();
             return false;
         }
         ListFoldersToMake(folder);
@@ -198,6 +203,12 @@ private:
             ListShortcut(entry.TargetName,
                          plat::SameText(target, state_.InstallDir + entry.TargetName));
         return true;
+    }
+
+    void FailurePage() {
+        errors_ << ConsoleLine(std::string(kFailedHeading) + " " + kAbortedSentence + " " +
+                               RestartSentence(state_.ProductName))
+                << "\n";
     }
 
     // Why the install could not open `source`: 0 when it is a regular file there.

@@ -42,8 +42,9 @@ protected:
         return result;
     }
 
-    void WriteToolPackage(const std::string& requiredBytes = "1000") {
-        WriteList("4",
+    void WriteToolPackage(const std::string& requiredBytes = "1000",
+                          const std::string& countLine = "4") {
+        WriteList(countLine,
                   {"tool.exe,Tool.exe,1,0", "readme.txt,Read Me.txt,0,0", "lib.dll,lib.dll,0,2",
                    "extra.txt,extra.txt,0,3D:\\Shared"},
                   requiredBytes);
@@ -117,18 +118,20 @@ TEST_F(DryRunProgramTest, StopsWhereTheInstallWouldStopWithItsLineAndStatus) {
         std::string requiredBytes;
         QStringList arguments;
         bool sourceMissing = false;
+        std::string countLine = "4";
     };
     const Case cases[] = {
         {"not enough space", "1.5E15", {}},
         {"a drive that is not mapped", "1000", {"--dir", "Q:\\Tool"}},
         {"a forbidden character", "1000", {"--dir", "C:\\a|b"}},
         {"a missing source", "1000", {}, true},
+        {"a count line that is no number", "1000", {}, false, "four"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         stdfs::remove_all(cDrive);
         stdfs::create_directories(cDrive);
-        WriteToolPackage(c.requiredBytes);
+        WriteToolPackage(c.requiredBytes, c.countLine);
         if (c.sourceMissing)
             stdfs::remove(PackageFile("readme.txt"));
 
