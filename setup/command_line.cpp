@@ -19,6 +19,8 @@ struct Options {
     bool verbose = false;
     bool list = false;
     std::vector<std::string> given; // the options, in the order given
+    bool dryRun = false;
+    bool allUsers = false;
     std::optional<std::string> dir;
     std::optional<std::string> uninstall;
     std::optional<std::string> verify;
@@ -96,14 +98,23 @@ std::optional<std::string> Conflict(const Options& options) {
     for (const auto& [option, asked] : alone)
         if (const auto other = OtherThan(options, option); asked && other)
             return "option '" + *other + "' does not go with '" + option + "'";
-    if (options.uninstall && (options.dir || options.verbose))
-        return std::string("option '") + (options.dir ? "--dir" : "--verbose") +
-               "' does not go with '--uninstall'";
-    if (!options.unattended && (options.dir || options.verbose))
-        return std::string("option '") + (options.dir ? "--dir" : "--verbose") +
-               "' needs '--unattended'";
+    const char* installOption = options.dir       ? "--dir"
+                                : options.verbose ? "--verbose"
+                                : options.dryRun  ? "--dry-run"
+                                                  : nullptr;
+    if (options.uninstall && installOption)
+        return std::string("option '") + installOption + "' does not go with '--uninstall'";
+    if (!options.unattended && installOption)
+        return std::string("option '") + installOption + "' needs '--unattended'";
+    // The wizard is not run as root on a user's display: an install for all users is made
+    // without it.
+    if (options.allUsers && !options.unattended && !options.uninstall)
+        return "option '--all-users' needs '--unattended' or '--uninstall'";
     if (options.log && !options.unattended && !options.uninstall)
         return "option '--log' needs '--unattended' or '--uninstall'";
+    // A dry run writes nothing, a log included.
+    if (options.log && options.dryRun)
+        return "option '--log' does not go with '--dry-run'";
     return std::nullopt;
 }
 
@@ -132,6 +143,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             first = SetOnce(options.verbose);
         } else if (argument == "--list") {
             first = SetOnce(options.list);
+        } else if (argument == "--dry-run") {
+            first = SetOnce(options.dryRun);
+        } else if (argument == "--all-users") {
+            first = SetOnce(options.allUsers);
         } else if (argument == "--help") {
             first = SetOnce(options.help);
         } else {
@@ -159,12 +174,17 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     command.uninstall = options.uninstall;
     command.verify = options.verify;
     command.log = options.log;
+    command.dryRun = options.dryRun;
+    command.allUsers = options.allUsers;
     return command;
 }
 
 std::string UsageText() {
     return "Usage: setup [--unattended [--dir WINDOWS-PATH] [--verbose] [--log FILE]]\n"
            "       setup --uninstall PRODUCT [--unattended] [--log FILE]\n"
+           "       setup --unattended --dry-run [--dir WINDOWS-PATH] [--all-users]\n"
+           "       setup --all-users --unattended [--dir WINDOWS-PATH] [--verbose] [--log FILE]\n"
+           "       setup --all-users --uninstall PRODUCT [--unattended] [--log FILE]\n"
            "       setup --list\n"
            "       setup --verify PRODUCT\n"
            "       setup --help\n"
@@ -178,6 +198,13 @@ std::string UsageText() {
            "  --dir WINDOWS-PATH  install into this folder instead, for example\n"
            "                      --dir 'D:\\Tools\\Hostprobe'\n"
            "  --verbose           print the Windows path of each file as it is installed\n"
+           "  --dry-run           print where each file, shortcut and menu entry would go,\n"
+           "                      what it would replace and the space needed and found,\n"
+           "                      making the same checks, and write nothing at all\n"
+           "  --all-users         install for every user of this machine (root only): the\n"
+           "                      record under /var/lib/dravo-setup, menu entries in\n"
+           "                      /usr/local/share/applications, C: in /opt/Olvane/drive_c;\n"
+           "                      with --uninstall, remove such an install\n"
            "  --uninstall PRODUCT remove what the installs of PRODUCT (its name as shown)\n"
            "                      made for this user, and nothing else: files changed since\n"
            "                      and folders holding anything else are kept; asks first on\n"
@@ -194,9 +221,10 @@ std::string UsageText() {
            "\n"
            "Warnings go to standard error, one line each, beginning with \"setup: \"; a\n"
            "question whether to abort is answered Abort.\n"
-           "Exit status: 0 installed (or removed, listed, verified as installed), 1 the\n"
-           "installation (or removal, listing) failed or a verified item is not as\n"
-           "installed, 2 bad command line, or no such product to remove or verify.\n"
+           "Exit status: 0 installed (or removed, listed, verified as installed, or a dry\n"
+           "run found nothing in the way), 1 the installation (or removal, listing, dry run)\n"
+           "failed, a verified item is not as installed, or --all-users was refused to a\n"
+           "user other than root, 2 bad command line, or no such product to remove or verify.\n"
            "Drive letters stand for the folders that OLVANE_DRIVES maps (see the README).\n";
 }
 

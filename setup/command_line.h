@@ -26,15 +26,21 @@ struct CommandLine {
     // --log: the file (a host path) that also receives what an install or uninstall prints
     // and each item it installs, removes or keeps
     std::optional<std::string> log;
+    // --dry-run: with --unattended, tell what the install would do and write nothing
+    bool dryRun = false;
+    // --all-users: install for every user of the machine, or uninstall such an install; run
+    // by root alone, with --unattended or --uninstall
+    bool allUsers = false;
     std::string problem;
 };
 
 // Reads the arguments after the program's name. Every argument must be one of the
-// options below; --dir takes the next argument (or "--dir=FOLDER"), and --dir and
-// --verbose belong to --unattended and an install. --uninstall, --verify and --log take
-// the next argument unless it is another option (or "--uninstall=PRODUCT", for any name).
-// --log belongs to --unattended or --uninstall; --list and --verify go with no other
-// option. An option given twice is a bad command line.
+// options below; --dir takes the next argument (or "--dir=FOLDER"), and --dir, --verbose and
+// --dry-run belong to --unattended and an install; --all-users to --unattended or --uninstall.
+// --uninstall, --verify and --log take the next argument unless it is another option (or
+// "--uninstall=PRODUCT", for any name). --log belongs to --unattended or --uninstall, and not
+// to a dry run; --list and --verify go with no other option. An option given twice is a bad
+// command line.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 // The text --help prints.

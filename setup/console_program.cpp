@@ -6,6 +6,7 @@
 #include "setup/admin/product_verify.h"
 #include "setup/admin/run_log.h"
 #include "setup/console_dialogs.h"
+#include "setup/dry_run.h"
 #include "setup/list_file.h"
 #include "setup/program_folder.h"
 #include "setup/unattended_install.h"
@@ -17,9 +18,11 @@
 namespace setup {
 namespace {
 
-// The install or uninstall without questions, its warnings on `errors` and each item on
-// `items` when given.
-int RunUnattended(const CommandLine& command, std::ostream& errors, std::ostream* items) {
+// The install, dry run or uninstall without questions, its warnings on `errors` and each
+// item on `items` when given. `drivesUnmade` are the default drive's folders that a dry run
+// left unmade.
+int RunUnattended(const CommandLine& command, const std::vector<std::string>& drivesUnmade,
+                  std::ostream& errors, std::ostream* items) {
     if (command.uninstall)
         return uninstall::UninstallUnattended(*command.uninstall, errors, items);
     const std::string hostFolder = plat::fs::ProgramFolder();
@@ -28,14 +31,17 @@ int RunUnattended(const CommandLine& command, std::ostream& errors, std::ostream
         errors << ConsoleLine(NoWindowsNameError(hostFolder)) << std::endl;
         return kInstallFailed;
     }
+    if (command.dryRun)
+        return DryRunUnattended(command, programFolder, drivesUnmade, std::cout, errors);
     return InstallUnattended(command, programFolder, std::cout, errors, items);
 }
 
 // The same, with what it prints on standard error and its items also in `log` when open.
-int RunLogged(const CommandLine& command, admin::RunLog& log) {
+int RunLogged(const CommandLine& command, const std::vector<std::string>& drivesUnmade,
+              admin::RunLog& log) {
     admin::LoggedStream errors(&std::cerr, log);
     admin::LoggedStream items(nullptr, log);
-    return RunUnattended(command, errors, log.IsOpen() ? &items : nullptr);
+    return RunUnattended(command, drivesUnmade, errors, log.IsOpen() ? &items : nullptr);
 }
 
 } // namespace
@@ -63,8 +69,11 @@ int RunFromCommandLine(const CommandLine& command, int argc, char** argv) {
         log.TellFailuresOn(std::cerr);
         log.Begin({argv + 1, argv + argc});
     }
+    // A dry run makes not even the default drive's folders.
+    const std::vector<std::string> drivesUnmade =
+        command.dryRun ? plat::fs::UseDriveMapUnmade() : std::vector<std::string>{};
     QCoreApplication application(argc, argv);
-    const int status = RunLogged(command, log);
+    const int status = RunLogged(command, drivesUnmade, log);
     log.End(status);
     return status;
 }

@@ -6,6 +6,7 @@
 #include "setup/admin/run_log.h"
 #include "setup/command_line.h"
 #include "setup/console_program.h"
+#include "setup/install_scope.h"
 #include "setup/list_file.h"
 #include "setup/program_folder.h"
 #include "setup/setup_program.h"
@@ -48,6 +49,8 @@ int main(int argc, char** argv) {
         return 2;
     // Read before any application object exists: only the wizard needs a display.
     const setup::CommandLine command = setup::ParseCommandLine({argv + 1, argv + argc});
+    if (const auto refused = setup::TakeInstallScope(command, std::cerr))
+        return *refused;
     if (command.mode != setup::CommandLine::Mode::Wizard)
         return setup::RunFromCommandLine(command, argc, argv);
     if (!plat::DisplayAvailable()) {

@@ -4,6 +4,7 @@
 #include "platform/fs/content_hash.h"
 #include "platform/fs/drives.h"
 #include "platform/fs/error_codes.h"
+#include "platform/fs/system_folders.h"
 #include "platform/shell/desktop_entry.h"
 #include "setup/copy_one_file.h"
 #include "setup/menu_entry.h"
@@ -39,6 +40,9 @@ plat::DesktopEntry UninstallEntry(const InstallerState& state, const record::Ins
     entry.target = made.uninstaller;
     entry.workingFolder = record::ProductFolder(made.product);
     entry.arguments = {"--uninstall", made.product};
+    // An install for every user is removed for every user, by root.
+    if (fs::AllUsersFolders())
+        entry.arguments.push_back("--all-users");
     return entry;
 }
 

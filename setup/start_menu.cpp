@@ -5,6 +5,7 @@
 #include "platform/fs/drives.h"
 #include "platform/fs/error_codes.h"
 #include "platform/fs/files.h"
+#include "platform/fs/system_folders.h"
 #include "platform/fs/system_info.h"
 #include "platform/fs/win_path.h"
 #include "platform/shell/shell_link.h"
@@ -40,6 +41,9 @@ uint32_t CreateEveryLevel(const std::string& folder, std::vector<std::string>& m
 } // namespace
 
 std::string GetLoginName() {
+    // An install for every user puts its shortcuts in the shared folder.
+    if (fs::AllUsersFolders())
+        return {};
     return fs::GetUserName().value_or(std::string());
 }
 

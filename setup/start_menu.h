@@ -11,8 +11,8 @@ namespace setup {
 // file names of the product's menu entries.
 inline constexpr const char* kMakerGroup = "Dravo";
 
-// The name of the user running the installer; empty when the system cannot tell, which
-// makes the Start Menu folder take its shared form.
+// The name of the user running the installer; empty when the system cannot tell, or for an
+// install for all users, which makes the Start Menu folder take its shared form.
 std::string GetLoginName();
 
 // The product's Start Menu folder, without a trailing backslash: under the user's profile

@@ -7,6 +7,7 @@
 #include "platform/fs/path_errors.h"
 #include "platform/fs/path_lookup.h"
 #include "platform/fs/sys.h"
+#include "platform/fs/system_folders.h"
 #include "platform/fs/win_path.h"
 
 #include <cerrno>
@@ -36,7 +37,7 @@ std::optional<DriveState>& State() {
 DriveMap MapFromEnvironment() {
     if (const char* pairs = std::getenv("OLVANE_DRIVES"))
         return ParseDriveMap(pairs);
-    return DefaultDriveMap(UserDataHome());
+    return DefaultDriveMap(DriveHome());
 }
 
 DriveState FreshState(DriveMap map) {
@@ -111,15 +112,35 @@ ScopedDriveMap::~ScopedDriveMap() {
 }
 
 DriveMap DefaultDriveMap(const std::string& dataHome) {
-    std::string driveC = dataHome + "/Olvane/drive_c";
     // Each level is made in turn; one that exists already is fine. A folder that cannot be
     // made leaves C: mapped to a missing folder, which every use of C: then reports.
-    std::string folder;
-    for (const auto& component : HostComponents(driveC + "/WINDOWS/SYSTEM")) {
-        folder += "/" + component;
+    for (const std::string& folder : DefaultDriveFoldersMissing(dataHome))
         sys::Mkdir(folder, 0755);
+    return DefaultDriveLetters(dataHome);
+}
+
+DriveMap DefaultDriveLetters(const std::string& dataHome) {
+    return DriveMap{{'C', dataHome + "/Olvane/drive_c"}, {'Z', "/"}};
+}
+
+std::vector<std::string> DefaultDriveFoldersMissing(const std::string& dataHome) {
+    std::vector<std::string> missing;
+    std::string folder;
+    for (const auto& component : HostComponents(dataHome + "/Olvane/drive_c/WINDOWS/SYSTEM")) {
+        folder += "/" + component;
+        if (!missing.empty() || !sys::Stat(folder).Ok())
+            missing.push_back(folder);
     }
-    return DriveMap{{'C', driveC}, {'Z', "/"}};
+    return missing;
+}
+
+std::vector<std::string> UseDriveMapUnmade() {
+    if (std::getenv("OLVANE_DRIVES")) {
+        ReloadDriveMap();
+        return {};
+    }
+    UseDriveMap(DefaultDriveLetters(DriveHome()));
+    return DefaultDriveFoldersMissing(DriveHome());
 }
 
 char CurrentDrive() {

@@ -49,6 +49,13 @@ private:
 // The default drive map for a user data folder: C: in `dataHome`/Olvane/drive_c, Z: "/".
 // Creates the C: folder with WINDOWS and WINDOWS/SYSTEM inside when they are missing.
 DriveMap DefaultDriveMap(const std::string& dataHome);
+// The same map, making nothing.
+DriveMap DefaultDriveLetters(const std::string& dataHome);
+// The folders DefaultDriveMap would make for `dataHome`, parents first; none when all are there.
+std::vector<std::string> DefaultDriveFoldersMissing(const std::string& dataHome);
+// Puts the environment's map in force as ReloadDriveMap does, but makes none of the default
+// map's folders, for a run that must write nothing: gives those it would have made.
+std::vector<std::string> UseDriveMapUnmade();
 
 char CurrentDrive();
 

@@ -2,7 +2,7 @@
 
 #include "platform/base/shown_text.h"
 #include "platform/fs/bounded_name.h"
-#include "platform/fs/data_home.h"
+#include "platform/fs/system_folders.h"
 #include "platform/shell/replace_file.h"
 
 #include <algorithm>
@@ -177,7 +177,7 @@ std::string UninstallEntryFileName(std::string_view maker, std::string_view prod
 }
 
 std::filesystem::path ApplicationsFolder() {
-    return std::filesystem::path(fs::UserDataHome()) / "applications";
+    return std::filesystem::path(fs::MenuEntriesHome()) / "applications";
 }
 
 std::error_code SaveDesktopEntry(const DesktopEntry& entry, const std::filesystem::path& file) {

@@ -52,7 +52,8 @@ std::string DesktopEntryFileName(std::string_view maker, std::string_view produc
 // it, since a part never holds a "-" of its own.
 std::string UninstallEntryFileName(std::string_view maker, std::string_view product);
 
-// Where the user's menu entries live: "applications" in the user's data folder.
+// Where the menu entries of installed programs live: "applications" in the user's data
+// folder, or in /usr/local/share for an install for all users (see plat::fs::MenuEntriesHome).
 std::filesystem::path ApplicationsFolder();
 
 // Writes the entry to `file`, making its folder first when it is missing, and replacing

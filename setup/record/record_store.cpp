@@ -1,9 +1,9 @@
 #include "setup/record/record_store.h"
 
 #include "platform/fs/bounded_name.h"
-#include "platform/fs/data_home.h"
 #include "platform/fs/error_codes.h"
 #include "platform/fs/sys.h"
+#include "platform/fs/system_folders.h"
 #include "platform/fs/whole_file.h"
 
 #include <cerrno>
@@ -92,7 +92,7 @@ uint32_t OpenOwn(int folder, const std::string& name, bool isFolder, int& fd,
 // user's own that no one else may write, none of them a link, and itself such a file: a
 // record anyone else could have written would let them remove any file of the user's.
 uint32_t OpenOwnRecord(const std::string& productFolder, int& fd, std::string& problem) {
-    auto opened = sys::Open(fs::UserDataHome(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    auto opened = sys::Open(fs::RecordsHome(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (!opened.Ok())
         return fs::WinErrorFromErrno(opened.Errno(), fs::IoStep::Open);
     int folder = opened.Value();
@@ -132,7 +132,7 @@ uint32_t ReadAll(int fd, std::string& content) {
 } // namespace
 
 std::string ProductsFolder() {
-    return fs::UserDataHome() + "/dravo-setup/products";
+    return fs::RecordsHome() + "/dravo-setup/products";
 }
 
 std::string ProductFolderName(std::string_view product) {

@@ -1,8 +1,8 @@
 #include "setup/uninstall/written_places.h"
 
-#include "platform/fs/data_home.h"
 #include "platform/fs/drives.h"
 #include "platform/fs/folder_walk.h"
+#include "platform/fs/system_folders.h"
 #include "platform/fs/system_info.h"
 #include "setup/record/record_store.h"
 
@@ -18,7 +18,8 @@ std::vector<std::string> ProgramsFolders() {
     const std::string windows = fs::GetWindowsDirectory();
     std::vector<std::string> folders;
     std::vector<std::string> winFolders{windows + "\\Start Menu\\Programs"};
-    if (const auto user = fs::GetUserName())
+    // An install for all users writes the shared folder alone.
+    if (const auto user = fs::GetUserName(); user && !fs::AllUsersFolders())
         winFolders.push_back(windows + "\\Profiles\\" + *user + "\\Start Menu\\Programs");
     for (const std::string& winFolder : winFolders)
         if (const fs::Resolution host = fs::ResolveWinPath(winFolder); host.error == 0)
@@ -44,7 +45,7 @@ bool InShortcutPlace(const std::string& path) {
 
 bool InMenuEntryPlace(const std::string& path) {
     return fs::IsPlainAbsolutePath(path) && path.ends_with(".desktop") &&
-           fs::ParentFolder(path) == fs::UserDataHome() + "/applications";
+           fs::ParentFolder(path) == fs::MenuEntriesHome() + "/applications";
 }
 
 bool InUninstallerPlace(const std::string& product, const std::string& path) {
