@@ -31,14 +31,15 @@ std::vector<std::string> Arguments(std::string_view bytes) {
 
 bool SameMeaning(const CommandLine& a, const CommandLine& b) {
     return a.mode == b.mode && a.dir == b.dir && a.verbose == b.verbose &&
-           a.uninstall == b.uninstall && a.problem == b.problem;
+           a.uninstall == b.uninstall && a.verify == b.verify && a.log == b.log &&
+           a.dryRun == b.dryRun && a.allUsers == b.allUsers && a.problem == b.problem;
 }
 
 // An option's value as one argument joined by "=", or as the next argument where that
 // reads as the value.
 void AddValued(std::vector<std::vector<std::string>>& options, const std::string& name,
                const std::string& value, bool joined) {
-    if (joined || (name == "--uninstall" && value.starts_with("-")))
+    if (joined || (name != "--dir" && value.starts_with("-")))
         options.push_back({name + "=" + value});
     else
         options.push_back({name, value});
@@ -51,12 +52,22 @@ std::vector<std::string> Written(const CommandLine& command, uint8_t choice) {
     std::vector<std::vector<std::string>> options;
     if (command.mode == CommandLine::Mode::Unattended)
         options.push_back({"--unattended"});
+    if (command.mode == CommandLine::Mode::List)
+        options.push_back({"--list"});
+    if (command.verify)
+        AddValued(options, "--verify", *command.verify, choice & 1);
     if (command.dir)
         AddValued(options, "--dir", *command.dir, choice & 1);
     if (command.verbose)
         options.push_back({"--verbose"});
     if (command.uninstall)
         AddValued(options, "--uninstall", *command.uninstall, choice & 2);
+    if (command.log)
+        AddValued(options, "--log", *command.log, choice & 2);
+    if (command.dryRun)
+        options.push_back({"--dry-run"});
+    if (command.allUsers)
+        options.push_back({"--all-users"});
     if (!options.empty())
         std::rotate(options.begin(), options.begin() + (choice >> 2) % options.size(),
                     options.end());
