@@ -38,7 +38,7 @@ for which in "${builds[@]}"; do
     [ -x "$program" ] || { echo "build $program first" >&2; exit 1; }
   done
 done
-for tool in Xvfb openbox bc; do
+for tool in Xvfb openbox bc strip; do
   command -v "$tool" >/dev/null || { echo "$tool is missing: run scripts/bootstrap.sh" >&2; exit 1; }
 done
 
@@ -91,6 +91,17 @@ use_package() { # FOLDER: where the package is staged, mapped as drive P:
   pkg=$1
   export OLVANE_DRIVES="C=$work/c;P=$pkg"
 }
+# Setup as a product ships it: stripped, as the project's own package strips its program
+# (pingtool/deb/make-deb.sh). The build's setup carries some 20 MiB of debugging sections,
+# which the uninstaller copy, a copy of the running program, would otherwise write out too.
+# The wizard's driver, whose running program is the one copied there, is stripped alike.
+shipped() { # PROGRAM COPY
+  strip --strip-unneeded --remove-section=.comment --remove-section=.note -o "$2" "$1"
+}
+for which in "${builds[@]}"; do
+  shipped "${setup_of[$which]}" "$work/setup-$which"
+  shipped "${wizard_of[$which]}" "$work/wizard-$which"
+done
 # A package folder holding a fresh copy of the set, its list, and setup beside it as a
 # product ships it; the destination made; on disk before any clock starts.
 stage() { # SET [BUILD]: BUILD's setup goes in the package (default this build's)
@@ -101,7 +112,7 @@ stage() { # SET [BUILD]: BUILD's setup goes in the package (default this build's
   count=$(find "$pkg" -type f | wc -l)
   { printf 'Bench\r\nv1\r\n0\r\n%s\r\n' "$count"
     find "$pkg" -type f ! -name Setup.lst -printf '%f,%f,0,0\r\n'; } >"$pkg/Setup.lst"
-  cp "${setup_of[${2:-new}]}" "$pkg/setup"
+  cp "$work/setup-${2:-new}" "$pkg/setup"
   sync
 }
 moved_whole() { # SET: every file of the set in out, none left in the package folder
@@ -122,7 +133,7 @@ unattended_time() { # SET
 wizard_time() { # SET BUILD
   local t
   rm -f "$pkg/setup" "$pkg/Setup.lst"; sync
-  t=$(quietly "${wizard_of[$2]}" "$pkg"); moved_whole "$1"
+  t=$(quietly "$work/wizard-$2" "$pkg"); moved_whole "$1"
   [[ $t == *" "* ]] || t="$t -"
   echo "$t"
 }
