@@ -59,7 +59,8 @@ SetAside SetAsideUnderFreeName(const std::string& host) {
 }
 
 void ChangedFiles::BeforeWriting(const std::string& target) {
-    if (state_.CopyAborted)
+    // A first install has no record to find the target in: the path is not even resolved.
+    if (state_.CopyAborted || earlier_.empty())
         return;
     const fs::CreationPath where = fs::ResolveForCreation(target);
     if (where.error != fs::ERROR_SUCCESS || where.absent)

@@ -87,7 +87,7 @@ private:
     int Install() {
         try {
             // Either has said why in its one line.
-            const RunOutcome outcome = RunInstall(state_, progress_);
+            const RunOutcome outcome = RunInstall(state_, progress_, Services());
             if (outcome == RunOutcome::ListMissing || outcome == RunOutcome::Busy)
                 return kInstallFailed;
         } catch (const std::exception& error) {
@@ -101,6 +101,14 @@ private:
                                RestartSentence(state_.ProductName))
                 << std::endl;
         return kInstallFailed;
+    }
+
+    // No window, and so no Cancel, waits on the pump here: the copy makes no pass of it.
+    static RunServices Services() {
+        RunServices services;
+        services.pumpMessages = [] {
+        };
+        return services;
     }
 
     const CommandLine& command_;

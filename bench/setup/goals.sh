@@ -10,22 +10,35 @@
 #    cp -r + sync + rm -r (goals: small <= 1.5x, large <= 1.25x);
 #  - 50,000 files of 4 KiB on one file system: setup --unattended against mv + sync
 #    (goal <= 3x).
-# Each contender runs on a fresh staging, the contenders taking turns; the best of
-# BENCH_ROUNDS rounds (default 3) counts. BENCH_SETS picks the sets (default
-# "small large many").
+# Each contender runs on a fresh staging, the contenders taking turns, for BENCH_ROUNDS
+# rounds (default 5). Each line gives the medians of the rounds: the wall time, which the
+# goals are about, and the CPU time (user + system) the contender used, which a machine busy
+# with other work falsifies far less; the load average is printed before and after. Given
+# an older build as well, its setup and wizard race in the same rounds, for figures before
+# and after a change. BENCH_SETS picks the sets (default "small large many").
 #
-#   bench/setup/goals.sh [BUILD-DIR]     (default build/default)
+#   bench/setup/goals.sh [BUILD-DIR [OLDER-BUILD-DIR]]     (default build/default)
 set -euo pipefail
 shopt -s inherit_errexit
 trap 'echo "${BASH_SOURCE[0]}: line $LINENO failed" >&2' ERR
 
 build=${1:-build/default}
-setup_program="$build/setup/setup"
-wizard_driver="$build/bench/setup/setup_wizard_driver"
-for program in "$setup_program" "$wizard_driver"; do
-  [ -x "$program" ] || { echo "build $program first" >&2; exit 1; }
+older=${2:-}
+declare -A setup_of wizard_of
+setup_of[new]="$build/setup/setup"
+wizard_of[new]="$build/bench/setup/setup_wizard_driver"
+builds=(new)
+if [ -n "$older" ]; then
+  setup_of[old]="$older/setup/setup"
+  wizard_of[old]="$older/bench/setup/setup_wizard_driver"
+  builds+=(old)
+fi
+for which in "${builds[@]}"; do
+  for program in "${setup_of[$which]}" "${wizard_of[$which]}"; do
+    [ -x "$program" ] || { echo "build $program first" >&2; exit 1; }
+  done
 done
-for tool in Xvfb openbox bc; do
+for tool in Xvfb openbox bc strip; do
   command -v "$tool" >/dev/null || { echo "$tool is missing: run scripts/bootstrap.sh" >&2; exit 1; }
 done
 
@@ -42,15 +55,15 @@ trap cleanup EXIT
 # The records and menu entries of the runs go here, never to the user's own.
 export XDG_DATA_HOME="$work/data"
 
-# A display of our own with a window manager, as a desktop has one.
+# A display of our own with a window manager, as a desktop has one. Xvfb picks a free
+# display number itself and tells it on a descriptor.
 start_display() {
   local number
-  for number in $(seq 90 120); do
-    [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ] || break
-  done
-  Xvfb ":$number" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5>"$work/display" >"$work/xvfb.log" 2>&1 &
   display_pids+=($!)
-  for _ in $(seq 1 100); do [ -e "/tmp/.X11-unix/X$number" ] && break; sleep 0.05; done
+  for _ in $(seq 1 200); do [ -s "$work/display" ] && break; sleep 0.05; done
+  number=$(head -n 1 "$work/display")
+  [ -n "$number" ] || { echo "Xvfb did not start: $(cat "$work/xvfb.log")" >&2; exit 1; }
   export DISPLAY=":$number"
   openbox >"$work/openbox.log" 2>&1 &
   display_pids+=($!)
@@ -59,18 +72,10 @@ start_display() {
 start_display
 export QT_QPA_PLATFORM=xcb
 
-rounds=${BENCH_ROUNDS:-3}
+rounds=${BENCH_ROUNDS:-5}
 sets=${BENCH_SETS:-small large many}
-now() { date +%s.%N; }
-seconds_of() { local start end; start=$(now); "$@" >/dev/null; end=$(now); echo "$end - $start" | bc -l; }
-ratio() { echo "scale=2; $1 / $2" | bc -l; }
-lower() { if [ "$(echo "$2 < $1" | bc -l)" = 1 ]; then echo "$2"; else echo "$1"; fi; }
-quietly() { "$@" 2>"$work/run.err" || { cat "$work/run.err" >&2; return 1; }; }
-in_turn() { # ROUND CONTENDER...
-  local first=$(($1 % ($# - 1))); shift
-  local order=("$@")
-  echo "${order[@]:first}" "${order[@]:0:first}"
-}
+# shellcheck source=bench/setup/timing.sh
+source "$(dirname "${BASH_SOURCE[0]}")/timing.sh"
 
 make_set() { # SET
   mkdir -p "$work/$1"
@@ -86,9 +91,20 @@ use_package() { # FOLDER: where the package is staged, mapped as drive P:
   pkg=$1
   export OLVANE_DRIVES="C=$work/c;P=$pkg"
 }
+# Setup as a product ships it: stripped, as the project's own package strips its program
+# (pingtool/deb/make-deb.sh). The build's setup carries some 20 MiB of debugging sections,
+# which the uninstaller copy, a copy of the running program, would otherwise write out too.
+# The wizard's driver, whose running program is the one copied there, is stripped alike.
+shipped() { # PROGRAM COPY
+  strip --strip-unneeded --remove-section=.comment --remove-section=.note -o "$2" "$1"
+}
+for which in "${builds[@]}"; do
+  shipped "${setup_of[$which]}" "$work/setup-$which"
+  shipped "${wizard_of[$which]}" "$work/wizard-$which"
+done
 # A package folder holding a fresh copy of the set, its list, and setup beside it as a
 # product ships it; the destination made; on disk before any clock starts.
-stage() { # SET
+stage() { # SET [BUILD]: BUILD's setup goes in the package (default this build's)
   rm -rf "$pkg" "$work/c" "$work/data"
   mkdir -p "$out"
   cp -r "$work/$1" "$pkg"
@@ -96,7 +112,7 @@ stage() { # SET
   count=$(find "$pkg" -type f | wc -l)
   { printf 'Bench\r\nv1\r\n0\r\n%s\r\n' "$count"
     find "$pkg" -type f ! -name Setup.lst -printf '%f,%f,0,0\r\n'; } >"$pkg/Setup.lst"
-  cp "$setup_program" "$pkg/setup"
+  cp "$work/setup-${2:-new}" "$pkg/setup"
   sync
 }
 moved_whole() { # SET: every file of the set in out, none left in the package folder
@@ -106,50 +122,80 @@ moved_whole() { # SET: every file of the set in out, none left in the package fo
     echo "the move of $1 lost or left files" >&2; exit 1
   fi
 }
+# Each prints "WALL CPU" in seconds.
 unattended_time() { # SET
   local t
-  t=$(seconds_of quietly "$pkg/setup" --unattended --dir 'C:\Program Files\Dravo\Bench')
+  t=$(timed "$pkg/setup" --unattended --dir 'C:\Program Files\Dravo\Bench')
   moved_whole "$1"; echo "$t"
 }
-wizard_time() { # SET: the driver lists the package itself, without setup in it
+# The driver lists the package itself, without setup in it. An older driver that gives no
+# CPU time gets a dash for it.
+wizard_time() { # SET BUILD
   local t
   rm -f "$pkg/setup" "$pkg/Setup.lst"; sync
-  t=$(quietly "$wizard_driver" "$pkg"); moved_whole "$1"; echo "$t"
+  t=$(quietly "$work/wizard-$2" "$pkg"); moved_whole "$1"
+  [[ $t == *" "* ]] || t="$t -"
+  echo "$t"
 }
 shell_time() { # SET COMMAND...
   local set=$1 t; shift
   rm -f "$pkg/setup" "$pkg/Setup.lst"; sync
-  t=$(seconds_of "$@" "$pkg" "$out"); moved_whole "$set"; echo "$t"
+  t=$(timed "$@" "$pkg" "$out"); moved_whole "$set"; echo "$t"
 }
 # shellcheck disable=SC2016 # the moves' own arguments, PACKAGE and TARGET
 rename_move=(bash -c 'find "$1" -mindepth 1 -maxdepth 1 -exec mv -t "$2" {} + && sync' rename-move)
 # shellcheck disable=SC2016
 copy_move=(bash -c 'cp -r "$1/." "$2/" && sync && rm -r "$1"' copy-move)
 
-declare -A best
-race() { # SET CONTENDER...
+# The wall and CPU times of each contender's rounds, and their medians.
+declare -A walls cpus wall cpu
+race() { # SET CONTENDER...: contenders unattended-BUILD, wizard-BUILD, mv, cp
   local set=$1 round who t; shift
-  for who in "$@"; do best[$who]=999999; done
+  for who in "$@"; do walls[$who]=""; cpus[$who]=""; done
   for round in $(seq 0 $((rounds - 1))); do
     for who in $(in_turn "$round" "$@"); do
-      stage "$set"
+      # The shell's contenders get this build's setup staged, which they leave alone.
+      if [[ $who == *-* ]]; then stage "$set" "${who#*-}"; else stage "$set"; fi
       case $who in
-        unattended) t=$(unattended_time "$set") ;;
-        wizard) t=$(wizard_time "$set") ;;
+        unattended-*) t=$(unattended_time "$set") ;;
+        wizard-*) t=$(wizard_time "$set" "${who#*-}") ;;
         mv) t=$(shell_time "$set" "${rename_move[@]}") ;;
         cp) t=$(shell_time "$set" "${copy_move[@]}") ;;
       esac
-      best[$who]=$(lower "${best[$who]}" "$t")
+      walls[$who]+=" ${t% *}"
+      cpus[$who]+=" ${t#* }"
     done
   done
+  for who in "$@"; do
+    # shellcheck disable=SC2086 # the rounds' figures, one word each
+    wall[$who]=$(median ${walls[$who]})
+    if [[ ${cpus[$who]} == *-* ]]; then cpu[$who]="-"; else
+      # shellcheck disable=SC2086
+      cpu[$who]=$(median ${cpus[$who]})
+    fi
+  done
 }
+# The contenders of setup in the given way, one per build.
+of_builds() { local which; for which in "${builds[@]}"; do echo "$1-$which"; done; }
 verdict() { if [ "$(echo "$1 <= $2" | bc -l)" = 1 ]; then echo "holds"; else echo "MISSED"; fi; }
-line() { # WHAT OURS THEIRS THEIR-NAME GOAL
-  local r; r=$(ratio "$2" "$3")
-  printf '%-44s %8.3fs %8.3fs %-22s %6s <= %-5s %s\n' "$1" "$2" "$3" "$4" "$r" "$5" "$(verdict "$r" "$5")"
+seconds() { if [ "$1" = - ]; then echo -; else printf '%.3f' "$1"; fi; }
+cpu_ratio() { if [ "$1" = - ]; then echo -; else ratio "$1" "$2"; fi; }
+line() { # WHAT CONTENDER SHELL GOAL
+  local r name=$1
+  [ "${2#*-}" = new ] || name="$1, older build"
+  r=$(ratio "${wall[$2]}" "${wall[$3]}")
+  printf '%-52s %7s %6s %7s %6s %6s <= %-4s %6s  %s\n' "$name" "$(seconds "${wall[$2]}")" \
+    "$(seconds "${cpu[$2]}")" "$(seconds "${wall[$3]}")" "$(seconds "${cpu[$3]}")" "$r" "$4" \
+    "$(cpu_ratio "${cpu[$2]}" "${cpu[$3]}")" "$(verdict "$r" "$4")"
+}
+lines() { # WHAT WAY SHELL GOAL: a line for each build
+  local who
+  for who in $(of_builds "$2"); do line "$1" "$who" "$3" "$4"; done
 }
 
-printf '%-44s %9s %9s %-22s %6s    %-5s\n' "case" "setup" "shell" "shell is" "ratio" "goal"
+echo "load average before: $(load_average); $rounds rounds, medians in seconds"
+echo "setup's and the shell's wall and CPU times, the ratio of the walls against the goal, and of the CPU times"
+printf '%-52s %7s %6s %7s %6s %6s    %-4s %6s\n' "case" "setup" "cpu" "shell" "cpu" "wall" "goal" "cpu"
 use_package "$work/pkg"
 for set in $sets; do
   make_set "$set"
@@ -157,13 +203,15 @@ for set in $sets; do
   case $set in
     small | large)
       goal=2; [ "$set" = large ] && goal=5
-      race "$set" unattended wizard mv
-      line "$set, one disk, unattended to exit" "${best[unattended]}" "${best[mv]}" "mv + sync" "$goal"
-      line "$set, one disk, wizard on Xvfb to last source" "${best[wizard]}" "${best[mv]}" "mv + sync" "$goal"
+      # shellcheck disable=SC2046 # one contender a word
+      race "$set" $(of_builds unattended) $(of_builds wizard) mv
+      lines "$set, one disk, unattended to exit / mv+sync" unattended mv "$goal"
+      lines "$set, one disk, wizard on Xvfb / mv+sync" wizard mv "$goal"
       ;;
     many)
-      race many unattended mv
-      line "many (50,000), one disk, unattended to exit" "${best[unattended]}" "${best[mv]}" "mv + sync" 3
+      # shellcheck disable=SC2046
+      race many $(of_builds unattended) mv
+      lines "many (50,000), one disk, unattended / mv+sync" unattended mv 3
       ;;
   esac
 done
@@ -173,9 +221,11 @@ if mount -t tmpfs -o size=2g bench-package "$ram" 2>/dev/null; then
   for set in $sets; do
     [ "$set" != many ] || continue
     goal=1.5; [ "$set" = large ] && goal=1.25
-    race "$set" wizard cp
-    line "$set, package on tmpfs, wizard on Xvfb" "${best[wizard]}" "${best[cp]}" "cp -r + sync + rm -r" "$goal"
+    # shellcheck disable=SC2046
+    race "$set" $(of_builds wizard) cp
+    lines "$set, package on tmpfs, wizard / cp+sync+rm" wizard cp "$goal"
   done
 else
   echo "package on a tmpfs: skipped, a tmpfs cannot be mounted here (needs root)"
 fi
+echo "load average after: $(load_average)"

@@ -38,29 +38,14 @@ export QT_QPA_PLATFORM=offscreen
 work=$(mktemp -d -p "${BENCH_TMPDIR:-/var/tmp}" setup-copy-bench.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
-now() { date +%s.%N; }
-seconds_of() { # runs a command, prints its wall time in seconds
-  local start end
-  start=$(now); "$@" >/dev/null; end=$(now)
-  echo "$end - $start" | bc -l
-}
-ratio() { echo "scale=2; $1 / $2" | bc -l; }
+# shellcheck source=bench/setup/timing.sh
+source "$(dirname "${BASH_SOURCE[0]}")/timing.sh"
 fresh() { rm -rf "$work/out"; mkdir -p "$work/out"; sync; }
 driver_time() { quietly "$driver" "$1" "$work/out" "$2"; }
 cp_time() { # the large file with cp, the folder of small files with cp -r
   if [ "$1" = "$work/large" ]; then seconds_of cp "$1/big.bin" "$work/out/"
   else seconds_of cp -r "$1/." "$work/out/"; fi
 }
-# Runs a driver, keeping what Qt says on the way to itself unless the driver fails.
-quietly() { "$@" 2>"$work/driver.err" || { cat "$work/driver.err" >&2; return 1; }; }
-# The contenders of round ROUND in turn, the first of them moving one place on each round,
-# so that none always runs right after the same other's clean-up.
-in_turn() { # ROUND CONTENDER...
-  local first=$(($1 % ($# - 1))); shift
-  local order=("$@")
-  echo "${order[@]:first}" "${order[@]:0:first}"
-}
-lower() { if [ "$(echo "$2 < $1" | bc -l)" = 1 ]; then echo "$2"; else echo "$1"; fi; }
 
 # The best of the rounds, each timing the three contenders in turn on an empty target
 # folder, so that a machine busy with other work slows all three alike.
@@ -127,8 +112,8 @@ install_time() { # SET [BATCH-FILES BATCH-MIB]
   local set=$1 t; shift
   t=$(quietly "$install_driver" "$pkg" "$out" "$@"); moved_whole "$set"; echo "$t"
 }
-wizard_time() { # SET [DRIVER]
-  local t; t=$(quietly "${2:-$wizard_driver}" "$pkg"); moved_whole "$1"; echo "$t"
+wizard_time() { # SET [DRIVER]: the wall time the driver prints first
+  local t; t=$(quietly "${2:-$wizard_driver}" "$pkg"); moved_whole "$1"; echo "${t%% *}"
 }
 timed_move() { # SET COMMAND...: the seconds the command takes to move the package to out
   local set=$1 t; shift

@@ -2,7 +2,8 @@
 // program entry makes them, over a package folder whose Setup.lst lists every other file
 // in it; Next pressed through the welcome and destination pages to the ready page, and
 // then once more. Prints the seconds from that last press until the success page is shown
-// and no source is left in the package folder.
+// and no source is left in the package folder, and the CPU time (user + system, all of its
+// threads) that the program used meanwhile: "WALL CPU".
 //
 // OLVANE_DRIVES maps the package folder and drive C:, which must already hold the default
 // destination, C:\Program Files\Dravo\Bench.
@@ -25,10 +26,26 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <sys/resource.h>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The wall time and the CPU time of the timed run, in seconds.
+struct Took {
+    double wall = -1;
+    double cpu = 0;
+};
+
+double CpuSeconds() {
+    rusage used{};
+    ::getrusage(RUSAGE_SELF, &used);
+    const auto seconds = [](const timeval& time) {
+        return time.tv_sec + time.tv_usec / 1e6;
+    };
+    return seconds(used.ru_utime) + seconds(used.ru_stime);
+}
 
 const char* const kReadyHeading = "Ready To Install!";
 const char* const kSuccessHeading = "Installation Complete!";
@@ -60,14 +77,16 @@ bool WalkToReadyPage(setup::SetupProgram& program) {
 }
 
 // The seconds from Next on the ready page until the success page has been drawn and the
-// package folder holds nothing but its list, or a negative count when that never happens.
-double SecondsToSuccess(setup::SetupProgram& program, const std::filesystem::path& package) {
+// package folder holds nothing but its list, and the CPU time used meanwhile; a negative wall
+// time when that never happens.
+Took SecondsToSuccess(setup::SetupProgram& program, const std::filesystem::path& package) {
+    const double cpuAtStart = CpuSeconds();
     const auto start = Clock::now();
     PressNext(program);
     plat::Application::ProcessMessages();
     const bool done = Heading(program) == kSuccessHeading && setup_bench::OnlyListLeft(package);
     const std::chrono::duration<double> elapsed = Clock::now() - start;
-    return done ? elapsed.count() : -1;
+    return {done ? elapsed.count() : -1, CpuSeconds() - cpuAtStart};
 }
 
 int Fail(const std::string& why, const setup_bench::RefusedBoxes& boxes) {
@@ -98,11 +117,11 @@ int main(int argc, char** argv) {
         return Fail("the wizard was not brought forward", boxes);
     if (!WalkToReadyPage(program))
         return Fail("the wizard stopped at \"" + Heading(program) + "\"", boxes);
-    const double seconds = SecondsToSuccess(program, package);
-    if (seconds < 0)
+    const Took took = SecondsToSuccess(program, package);
+    if (took.wall < 0)
         return Fail("the run ended at \"" + Heading(program) + "\" or left sources", boxes);
     if (!boxes.Shown().empty())
         return Fail("the run asked questions", boxes);
-    std::printf("%.6f\n", seconds);
+    std::printf("%.6f %.6f\n", took.wall, took.cpu);
     return 0;
 }

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace setup::record {
 namespace {
@@ -42,18 +43,31 @@ std::string ParentOf(const std::string& path) {
     return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
 }
 
-// Makes `path` and every missing folder above it, each flushed into its parent.
-uint32_t MakeFolders(const std::string& path) {
+// Makes the missing folders of `path`, the topmost first, and adds each one made to `made`.
+uint32_t MakeMissingFolders(const std::string& path, std::vector<std::string>& made) {
     if (auto info = sys::Stat(path); info.Ok())
         return S_ISDIR(info.Value().st_mode) ? fs::ERROR_SUCCESS : fs::ERROR_PATH_NOT_FOUND;
     const std::string parent = ParentOf(path);
     if (parent != path)
-        if (uint32_t failed = MakeFolders(parent))
+        if (uint32_t failed = MakeMissingFolders(parent, made))
             return failed;
-    auto made = sys::Mkdir(path, 0700);
-    if (!made.Ok() && made.Errno() != EEXIST)
-        return fs::WinErrorFromErrno(made.Errno(), fs::IoStep::Write);
-    return FlushFolder(parent);
+    auto created = sys::Mkdir(path, 0700);
+    if (!created.Ok() && created.Errno() != EEXIST)
+        return fs::WinErrorFromErrno(created.Errno(), fs::IoStep::Write);
+    made.push_back(path);
+    return fs::ERROR_SUCCESS;
+}
+
+// Makes `path` and every missing folder above it, each flushed into its parent. The
+// flushes come once all are made: the first carries every new name to the disk where the
+// file system commits them together, and the others then find little left to write.
+uint32_t MakeFolders(const std::string& path) {
+    std::vector<std::string> made;
+    const uint32_t error = MakeMissingFolders(path, made);
+    for (const std::string& folder : made)
+        if (uint32_t failed = FlushFolder(ParentOf(folder)))
+            return failed;
+    return error;
 }
 
 // Whether the folder or file seen as `info` is the running user's own, with no one else
