@@ -75,9 +75,9 @@ void SaveRunRecord(InstallerState& state, const record::InstallRecorder& recorde
     if (!Written(state, record::SaveRecord(made), record::RecordFile(product)) ||
         !Written(state, record::CopyRunningProgram(made.uninstaller), made.uninstaller))
         return;
-    if (const std::error_code error =
+    if (const uint32_t error =
             entryText.error ? entryText.error : plat::SaveDesktopEntry(entry, entryHost))
-        WarnMenuEntryFailure(fs::WinErrorFromErrno(error.value()), entryHost);
+        WarnMenuEntryFailure(error, entryHost);
 }
 
 } // namespace setup
