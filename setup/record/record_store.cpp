@@ -6,7 +6,6 @@
 #include "platform/fs/sys.h"
 #include "platform/fs/whole_file.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,11 +29,10 @@ bool KeptInFolderName(unsigned char byte, bool first) {
 uint32_t FlushFolder(const std::string& path) {
     auto opened = sys::Open(path, O_RDONLY | O_DIRECTORY);
     if (!opened.Ok())
-        return fs::WinErrorFromErrno(opened.Errno(), fs::IoStep::Open);
+        return opened.WinError(fs::IoStep::Open);
     auto synced = sys::Fsync(opened.Value());
     sys::Close(opened.Value());
-    return synced.Ok() ? fs::ERROR_SUCCESS
-                       : fs::WinErrorFromErrno(synced.Errno(), fs::IoStep::Write);
+    return synced.WinError(fs::IoStep::Write);
 }
 
 std::string ParentOf(const std::string& path) {
@@ -51,8 +49,9 @@ uint32_t MakeFolders(const std::string& path) {
         if (uint32_t failed = MakeFolders(parent))
             return failed;
     auto made = sys::Mkdir(path, 0700);
-    if (!made.Ok() && made.Errno() != EEXIST)
-        return fs::WinErrorFromErrno(made.Errno(), fs::IoStep::Write);
+    if (const uint32_t error = made.WinError(fs::IoStep::Write);
+        error != fs::ERROR_SUCCESS && error != fs::ERROR_ALREADY_EXISTS)
+        return error;
     return FlushFolder(parent);
 }
 
@@ -70,12 +69,13 @@ uint32_t OpenOwn(int folder, const std::string& name, bool isFolder, int& fd,
                  std::string& problem) {
     const int kind = isFolder ? O_DIRECTORY : O_NONBLOCK;
     auto opened = sys::OpenAt(folder, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | kind);
-    if (!opened.Ok() && (opened.Errno() == ELOOP || opened.Errno() == ENOTDIR)) {
+    // A link met at the name, or a name of another kind where a folder was asked for.
+    if (!opened.Ok() && (opened.MetALink() || opened.WinError() == fs::ERROR_PATH_NOT_FOUND)) {
         problem = name + " is a link or not a " + (isFolder ? "folder" : "file");
         return fs::ERROR_ACCESS_DENIED;
     }
     if (!opened.Ok())
-        return fs::WinErrorFromErrno(opened.Errno(), fs::IoStep::Open);
+        return opened.WinError(fs::IoStep::Open);
     auto info = sys::Fstat(opened.Value());
     const bool ofItsKind =
         info.Ok() && (isFolder ? S_ISDIR(info.Value().st_mode) : S_ISREG(info.Value().st_mode));
@@ -94,7 +94,7 @@ uint32_t OpenOwn(int folder, const std::string& name, bool isFolder, int& fd,
 uint32_t OpenOwnRecord(std::string_view product, int& fd, std::string& problem) {
     auto opened = sys::Open(fs::UserDataHome(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (!opened.Ok())
-        return fs::WinErrorFromErrno(opened.Errno(), fs::IoStep::Open);
+        return opened.WinError(fs::IoStep::Open);
     int folder = opened.Value();
     const std::string names[] = {"dravo-setup", "products", ProductFolderName(product)};
     for (const std::string& name : names) {
@@ -118,7 +118,7 @@ uint32_t ReadAll(int fd, std::string& content) {
     for (;;) {
         auto got = sys::Read(fd, block, sizeof block);
         if (!got.Ok()) {
-            error = fs::WinErrorFromErrno(got.Errno(), fs::IoStep::Read);
+            error = got.WinError(fs::IoStep::Read);
             break;
         }
         if (got.Value() == 0)
@@ -205,8 +205,9 @@ uint32_t SaveRecordText(std::string_view product, std::string_view text) {
 uint32_t RemoveRecord(std::string_view product) {
     const std::string folder = ProductFolder(product);
     auto removed = sys::Unlink(RecordFile(product));
-    if (!removed.Ok() && removed.Errno() != ENOENT)
-        return fs::WinErrorFromErrno(removed.Errno(), fs::IoStep::Write);
+    if (const uint32_t error = removed.WinError(fs::IoStep::Write);
+        error != fs::ERROR_SUCCESS && error != fs::ERROR_FILE_NOT_FOUND)
+        return error;
     if (uint32_t failed = FlushFolder(folder); failed && removed.Ok())
         return failed;
     if (sys::Rmdir(folder).Ok())
