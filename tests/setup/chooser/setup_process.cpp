@@ -1,6 +1,8 @@
 #include "tests/setup/chooser/setup_process.h"
 
 #include <QProcess>
+#include <csignal>
+#include <gtest/gtest.h>
 #include <sstream>
 
 namespace setup_test {
@@ -33,6 +35,34 @@ ProcessResult RunProcess(const std::filesystem::path& program, const QStringList
     result.out = process.readAllStandardOutput().toStdString();
     result.errors = process.readAllStandardError().toStdString();
     return result;
+}
+
+bool RunKilledAt(const std::filesystem::path& program, const QStringList& arguments,
+                 const QProcessEnvironment& environment, const KillPoint& point) {
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    QStringList traced = {
+        QStringLiteral("-o"),
+        QStringLiteral("/dev/null"),
+        QStringLiteral("-e"),
+        QString::fromStdString(std::string("trace=") + point.call),
+        QStringLiteral("-e"),
+        QString::fromStdString(std::string("inject=") + point.call +
+                               ":signal=SIGKILL:when=" + std::to_string(point.count)),
+        QString::fromStdString(program.string())};
+    traced += arguments;
+    process.start(QStringLiteral("strace"), traced);
+    if (!process.waitForFinished(120000))
+        process.kill();
+    process.waitForFinished(10000);
+    const std::string errors = process.readAllStandardError().toStdString();
+    // strace ends as its tracee did: killed.
+    const bool killed =
+        process.exitStatus() == QProcess::CrashExit || process.exitCode() == 128 + SIGKILL;
+    EXPECT_TRUE(killed) << "exit " << process.exitCode() << ": " << errors;
+    if (errors.find("ptrace") != std::string::npos)
+        ADD_FAILURE() << errors;
+    return killed;
 }
 
 std::vector<std::string> LinesOf(const std::string& text) {
