@@ -58,8 +58,9 @@ void SaveRunRecord(InstallerState& state, const record::InstallRecorder& recorde
     record::InstallRecord made = recorder.Made(product, state.FoldersMade);
     if (!earlier && made.folders.empty() && recorder.Empty()) {
         // Nothing to undo: the product's folder of records, made to be locked, goes again
-        // when it is empty.
-        record::RemoveRecord(product);
+        // when it is empty. One that cannot go holds no record of anything, so the run
+        // has nothing to report.
+        static_cast<void>(record::RemoveRecord(product));
         return;
     }
     if (earlier)
