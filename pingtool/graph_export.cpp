@@ -1,53 +1,39 @@
 #include "pingtool/graph_export.h"
 
 #include "pingtool/result_csv.h"
-#include "platform/forms/qtext.h"
+#include "platform/fs/error_codes.h"
+#include "platform/fs/whole_file.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
 #include <QImageWriter>
-#include <QSaveFile>
 
 namespace pingtool {
-namespace {
 
-std::optional<std::string> Failure(const QSaveFile& file) {
-    return plat::FromQ(file.errorString());
-}
-
-} // namespace
-
-std::optional<std::string> ExportCsv(const EchoResultStore& store, const std::string& path) {
-    QSaveFile file(plat::ToQ(path));
-    if (!file.open(QIODevice::WriteOnly))
-        return Failure(file);
-    bool written = true;
+uint32_t ExportCsv(const EchoResultStore& store, const std::string& path) {
+    plat::fs::WholeFileReplacement file;
+    if (uint32_t error = file.Open(path))
+        return error;
+    uint32_t written = plat::fs::ERROR_SUCCESS;
     WriteResultsCsv(store, [&](std::string_view piece) {
-        const auto size = static_cast<qint64>(piece.size());
-        written = written && file.write(piece.data(), size) == size;
+        if (written == plat::fs::ERROR_SUCCESS)
+            written = file.Write(piece);
     });
-    if (!written) {
-        std::optional<std::string> failure = Failure(file);
-        file.cancelWriting();
-        return failure;
-    }
-    if (!file.commit())
-        return Failure(file);
-    return std::nullopt;
+    if (written != plat::fs::ERROR_SUCCESS)
+        return written;
+    return file.Commit();
 }
 
-std::optional<std::string> ExportPng(const QImage& image, const std::string& path) {
-    QSaveFile file(plat::ToQ(path));
-    if (!file.open(QIODevice::WriteOnly))
-        return Failure(file);
-    QImageWriter writer(&file, "png");
-    if (!writer.write(image)) {
-        std::string failure = plat::FromQ(writer.errorString());
-        file.cancelWriting();
-        return failure;
-    }
-    if (!file.commit())
-        return Failure(file);
-    return std::nullopt;
+// The picture is encoded in memory first: a PNG of the window is small, and the file then
+// takes its bytes the way it takes any others.
+uint32_t ExportPng(const QImage& image, const std::string& path) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!QImageWriter(&buffer, "png").write(image))
+        return plat::fs::ERROR_GEN_FAILURE;
+    return plat::fs::ReplaceFileWhole(path, std::string_view(bytes.constData(), bytes.size()));
 }
 
 } // namespace pingtool

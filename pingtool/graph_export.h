@@ -2,7 +2,7 @@
 
 #include "pingtool/echo_result_store.h"
 
-#include <optional>
+#include <cstdint>
 #include <string>
 
 class QImage;
@@ -10,9 +10,9 @@ class QImage;
 namespace pingtool {
 
 // Each writes the whole file beside the old one and renames it over it once flushed, so a
-// failure leaves what was there. They answer nothing, or the reason the file could not be
-// written.
-std::optional<std::string> ExportCsv(const EchoResultStore& store, const std::string& path);
-std::optional<std::string> ExportPng(const QImage& image, const std::string& path);
+// failure leaves what was there. They answer 0, or the Windows error code of why the file
+// could not be written.
+[[nodiscard]] uint32_t ExportCsv(const EchoResultStore& store, const std::string& path);
+[[nodiscard]] uint32_t ExportPng(const QImage& image, const std::string& path);
 
 } // namespace pingtool

@@ -14,6 +14,7 @@
 #include "pingtool/result_statistics.h"
 #include "pingtool/save_dialog.h"
 #include "pingtool/timed_chart_view.h"
+#include "platform/base/exception.h"
 #include "platform/forms/beep.h"
 #include "platform/forms/connect.h"
 #include "platform/forms/dialogs.h"
@@ -377,8 +378,8 @@ void TGraphForm::ExportCsvButtonClick() {
     if (!path)
         return;
     lastCsv_ = *path;
-    if (std::optional<std::string> failure = ExportCsv(store_, *path))
-        WarnCannotWrite(*path, *failure);
+    if (uint32_t error = ExportCsv(store_, *path))
+        WarnCannotWrite(*path, error);
 }
 
 // The picture holds what the window shows of the results: the title, the chart and the
@@ -397,14 +398,14 @@ void TGraphForm::ExportPngButtonClick() {
     }
     const QImage picture = ResultsPicture(ChartTitle(lines, shown_.first, shown_.second),
                                           ChartView->grab().toImage(), table);
-    if (std::optional<std::string> failure = ExportPng(picture, *path))
-        WarnCannotWrite(*path, *failure);
+    if (uint32_t error = ExportPng(picture, *path))
+        WarnCannotWrite(*path, error);
 }
 
-void TGraphForm::WarnCannotWrite(const std::string& path, const std::string& reason) {
+void TGraphForm::WarnCannotWrite(const std::string& path, uint32_t error) {
     plat::MessageBeep(0);
-    plat::MessageDlg("Cannot write " + path + "\n" + reason, plat::MsgDlgType::Warning,
-                     plat::MsgDlgButtons::Ok);
+    plat::MessageDlg("Cannot write " + path + "\n" + plat::InOutErrorText(static_cast<int>(error)),
+                     plat::MsgDlgType::Warning, plat::MsgDlgButtons::Ok);
 }
 
 } // namespace pingtool

@@ -95,7 +95,7 @@ private:
     void FillTable();
     void SyncScrollBar(int64_t firstMs, int64_t lastMs, int64_t fromMs, int64_t toMs);
     void ViewChanged();
-    void WarnCannotWrite(const std::string& path, const std::string& reason);
+    void WarnCannotWrite(const std::string& path, uint32_t error);
 
     EchoResultStore& store_;
     GraphViewRange view_;

@@ -44,7 +44,7 @@ void Check(uint32_t error) {
 std::string HistoryTarget(const std::filesystem::path& file) {
     auto target = plat::fs::FollowOwnLinks(file.string());
     if (!target.Ok())
-        Check(plat::fs::ErrorForPath(target.Errno(), file.string(), plat::fs::IoStep::Open));
+        Check(plat::fs::ErrorForPath(target, file.string(), plat::fs::IoStep::Open));
     return target.Value();
 }
 

@@ -1,5 +1,6 @@
 #include "pingtool/open_dialog.h"
 
+#include "platform/base/backend_slot.h"
 #include "platform/forms/accessible_names.h"
 #include "platform/forms/qtext.h"
 #include "platform/forms/window_order.h"
@@ -72,7 +73,7 @@ public:
 };
 
 QtOpenDialog qtBackend;
-OpenDialogBackend* currentBackend = &qtBackend;
+plat::BackendSlot<OpenDialogBackend> backends(qtBackend);
 
 } // namespace
 
@@ -91,9 +92,7 @@ std::vector<FileFilter> ParseFilter(std::string_view filter) {
 }
 
 OpenDialogBackend* SetOpenDialogBackend(OpenDialogBackend* backend) {
-    OpenDialogBackend* previous = currentBackend == &qtBackend ? nullptr : currentBackend;
-    currentBackend = backend ? backend : &qtBackend;
-    return previous;
+    return backends.Set(backend);
 }
 
 bool TOpenDialog::Execute() {
@@ -103,7 +102,7 @@ bool TOpenDialog::Execute() {
                             InitialDir,
                             HideReadOnly,
                             CreatePrompt};
-    std::optional<std::string> picked = currentBackend->Execute(request);
+    std::optional<std::string> picked = backends.Current().Execute(request);
     if (!picked)
         return false;
     FileName = *picked;

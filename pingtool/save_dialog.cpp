@@ -1,5 +1,6 @@
 #include "pingtool/save_dialog.h"
 
+#include "platform/base/backend_slot.h"
 #include "platform/forms/accessible_names.h"
 #include "platform/forms/qtext.h"
 
@@ -27,18 +28,16 @@ public:
 };
 
 QtSaveDialog qtBackend;
-SaveDialogBackend* currentBackend = &qtBackend;
+plat::BackendSlot<SaveDialogBackend> backends(qtBackend);
 
 } // namespace
 
 SaveDialogBackend* SetSaveDialogBackend(SaveDialogBackend* backend) {
-    SaveDialogBackend* previous = currentBackend == &qtBackend ? nullptr : currentBackend;
-    currentBackend = backend ? backend : &qtBackend;
-    return previous;
+    return backends.Set(backend);
 }
 
 std::optional<std::string> ChooseSaveFile(const SaveFileRequest& request, QWidget* owner) {
-    return currentBackend->Execute(request, owner);
+    return backends.Current().Execute(request, owner);
 }
 
 } // namespace pingtool

@@ -7,7 +7,6 @@
 #include "platform/fs/sys.h"
 #include "setup/record/record_merge.h"
 
-#include <cerrno>
 #include <sys/stat.h>
 
 namespace setup {
@@ -52,8 +51,8 @@ SetAside SetAsideUnderFreeName(const std::string& host) {
         auto renamed = fs::sys::RenameNoReplace(host, backup);
         if (renamed.Ok())
             return {fs::ERROR_SUCCESS, backup};
-        if (renamed.Errno() != EEXIST)
-            return {fs::WinErrorFromErrno(renamed.Errno()), {}};
+        if (const uint32_t error = renamed.WinError(); error != fs::ERROR_ALREADY_EXISTS)
+            return {error, {}};
     }
     return {fs::ERROR_ALREADY_EXISTS, {}};
 }

@@ -5,6 +5,7 @@
 #include "platform/fs/folder_bounds.h"
 #include "platform/fs/new_file_shape.h"
 #include "setup/installer_state.h"
+#include "setup/shared_run.h"
 
 #include <array>
 #include <cstddef>
@@ -26,9 +27,6 @@ inline constexpr size_t kCopyBlockSize = 20480;
 
 // Shows the warning for a write to `path` (a Windows path) that failed with `code`.
 void WarnWriteFailure(uint32_t code, const std::string& path);
-
-// Handles every window message already waiting; the copy calls it once per block.
-using MessagePump = void (*)();
 
 // Copies files for the install run block by block, letting the message pump work before
 // each block so that Cancel (which sets CopyAborted) is served. A block is moved by the

@@ -21,7 +21,6 @@
 #include "setup/wizard_texts.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <ostream>
@@ -218,7 +217,9 @@ private:
             return host.error;
         auto seen = fs::sys::Stat(host.host);
         if (!seen.Ok())
-            return seen.Errno() == ENOENT ? fs::ERROR_FILE_NOT_FOUND : fs::ERROR_ACCESS_DENIED;
+            return seen.WinError(fs::IoStep::Open) == fs::ERROR_FILE_NOT_FOUND
+                       ? fs::ERROR_FILE_NOT_FOUND
+                       : fs::ERROR_ACCESS_DENIED;
         return S_ISREG(seen.Value().st_mode) ? fs::ERROR_SUCCESS : fs::ERROR_ACCESS_DENIED;
     }
 

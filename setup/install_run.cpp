@@ -20,7 +20,6 @@
 #include "setup/start_menu.h"
 
 #include <algorithm>
-#include <cerrno>
 
 namespace setup {
 namespace {
@@ -156,7 +155,8 @@ private:
         const plat::fs::Resolution sourceHost = plat::fs::ResolveWinPath(source);
         if (sourceHost.error != plat::fs::ERROR_SUCCESS)
             return nullptr;
-        if (auto seen = plat::fs::sys::Lstat(sourceHost.host); seen.Ok() || seen.Errno() != ENOENT)
+        if (auto seen = plat::fs::sys::Lstat(sourceHost.host);
+            seen.WinError() != plat::fs::ERROR_FILE_NOT_FOUND)
             return nullptr;
         const plat::fs::CreationPath targetHost = plat::fs::ResolveForCreation(target);
         if (targetHost.error != plat::fs::ERROR_SUCCESS || targetHost.absent)

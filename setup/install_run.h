@@ -5,6 +5,7 @@
 #include "setup/copy_one_file.h"
 #include "setup/install_progress.h"
 #include "setup/installer_state.h"
+#include "setup/shared_run.h"
 
 namespace setup {
 
@@ -16,8 +17,6 @@ enum class RunOutcome {
                  // and nothing was touched
 };
 
-// Refuses a run while another holds one of its folders; followed by the folder's name.
-inline constexpr const char* kAnotherInstallRunning = "Another Installation Is Running: ";
 // Why a run stops at a product line of Setup.lst that is not text.
 inline constexpr const char* kProductNameNotText = "Invalid Product Name In Setup.lst";
 

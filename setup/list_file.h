@@ -37,8 +37,8 @@ ListEntry ParseEntryLine(std::string_view line);
 // "2" "c:\windows\system\", any other code character an explicit folder (the rest of the
 // FolderSpec, trimmed, with a backslash appended). Nothing for an empty FolderSpec or an explicit
 // folder that is blank.
-std::optional<std::string> ResolveTargetFolder(std::string_view folderSpec,
-                                               std::string_view installDir);
+[[nodiscard]] std::optional<std::string> ResolveTargetFolder(std::string_view folderSpec,
+                                                             std::string_view installDir);
 
 // The head of the list: what the installer needs before any entry.
 struct ListHead {
@@ -73,7 +73,7 @@ struct EntryLine {
 class ListFileReader {
 public:
     // Opens `setupDir` + "Setup.lst"; false when it cannot be opened.
-    bool Open(const std::string& setupDir);
+    [[nodiscard]] bool Open(const std::string& setupDir);
     // Comment lines, product line, second line, space line.
     ListHead ReadHead();
     // The count line, read strictly: raises plat::EConvertError naming the text when it is
@@ -89,6 +89,6 @@ private:
 
 // The start-up reader: the head of `setupDir` + "Setup.lst", then the file is closed.
 // Nothing when the file cannot be opened.
-std::optional<ListHead> ReadListHead(const std::string& setupDir);
+[[nodiscard]] std::optional<ListHead> ReadListHead(const std::string& setupDir);
 
 } // namespace setup

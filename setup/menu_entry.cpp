@@ -9,7 +9,6 @@
 
 #include <filesystem>
 #include <optional>
-#include <system_error>
 
 namespace setup {
 namespace {
@@ -63,7 +62,7 @@ std::string CreateMenuEntry(const InstallerState& state, const std::string& file
         plat::DesktopEntryFileName(kMakerGroup, state.ProductName, fileName);
     uint32_t error = 0;
     if (const auto entry = EntryFor(state, fileName, error))
-        error = fs::WinErrorFromErrno(plat::SaveDesktopEntry(*entry, file).value());
+        error = plat::SaveDesktopEntry(*entry, file);
     if (error == fs::ERROR_SUCCESS)
         return file.string();
     WarnMenuEntryFailure(error, file.string());

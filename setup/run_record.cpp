@@ -62,8 +62,9 @@ void SaveRunRecord(InstallerState& state, const record::InstallRecorder& recorde
     record::InstallRecord made = recorder.Made(product, state.FoldersMade);
     if (!earlier && made.folders.empty() && recorder.Empty()) {
         // Nothing to undo: the product's folder of records, made to be locked, goes again
-        // when it is empty.
-        record::RemoveRecord(product);
+        // when it is empty. One that cannot go holds no record of anything, so the run
+        // has nothing to report.
+        static_cast<void>(record::RemoveRecord(product));
         return;
     }
     if (earlier)
@@ -79,9 +80,9 @@ void SaveRunRecord(InstallerState& state, const record::InstallRecorder& recorde
     if (!Written(state, record::SaveRecord(made), record::RecordFile(product)) ||
         !Written(state, record::CopyRunningProgram(made.uninstaller), made.uninstaller))
         return;
-    if (const std::error_code error =
+    if (const uint32_t error =
             entryText.error ? entryText.error : plat::SaveDesktopEntry(entry, entryHost))
-        WarnMenuEntryFailure(fs::WinErrorFromErrno(error.value()), entryHost);
+        WarnMenuEntryFailure(error, entryHost);
 }
 
 } // namespace setup

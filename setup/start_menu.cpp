@@ -81,7 +81,8 @@ ShortcutFiles CreateShortcut(InstallerState& state, InstallProgress& progress,
     ShortcutFiles written;
     // Like the shell's link object, a shortcut that cannot be saved is no reason to stop
     // the run: the user simply finds no shortcut.
-    if (host.error == fs::ERROR_SUCCESS && !plat::SaveShellLink(link, host.host))
+    if (host.error == fs::ERROR_SUCCESS &&
+        plat::SaveShellLink(link, host.host) == fs::ERROR_SUCCESS)
         written.shortcut = host.host;
     if (menuEntry == MenuEntry::Written)
         written.menuEntry = CreateMenuEntry(state, fileName);

@@ -2,6 +2,7 @@
 // Measures, in a network namespace of its own (needs root), the time from a stop during an
 // echo that waits out a 30 s time-out to the return of the echo, and what serving the loop
 // adds to each loopback echo against an echo that blocks.
+#include "bench/support/own_network.h"
 #include "echo/ping.h"
 
 #include <QCoreApplication>
@@ -9,12 +10,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <net/if.h>
-#include <sched.h>
-#include <sys/ioctl.h>
-#include <sys/socket.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -23,26 +18,6 @@ using Clock = std::chrono::steady_clock;
 
 double Milliseconds(Clock::duration span) {
     return std::chrono::duration<double, std::milli>(span).count();
-}
-
-// A namespace of our own whose loopback is up: nothing here reaches the machine's network.
-bool EnterOwnNetworkNamespace() {
-    if (::unshare(CLONE_NEWNET) != 0)
-        return false;
-    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    ifreq request{};
-    std::snprintf(request.ifr_name, IFNAMSIZ, "lo");
-    request.ifr_flags = IFF_UP | IFF_LOOPBACK | IFF_RUNNING;
-    const bool up = fd >= 0 && ::ioctl(fd, SIOCSIFFLAGS, &request) == 0;
-    if (fd >= 0)
-        ::close(fd);
-    return up;
-}
-
-bool SetEchoIgnored(bool ignored) {
-    std::ofstream setting("/proc/sys/net/ipv4/icmp_echo_ignore_all");
-    setting << (ignored ? "1" : "0");
-    return static_cast<bool>(setting.flush());
 }
 
 void Report(const char* what, std::vector<double> values) {
@@ -83,13 +58,13 @@ double MeanEchoMs(echo::TPing& ping, int echoes) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    if (!EnterOwnNetworkNamespace() || !SetEchoIgnored(true)) {
+    if (!bench::EnterOwnNetworkNamespace() || !bench::SetEchoIgnored(true)) {
         std::fprintf(stderr, "served_echo_bench: needs root for a network namespace\n");
         return 1;
     }
     Report("stop during a 30 s time-out -> echo returns", StopLatencies(20));
 
-    SetEchoIgnored(false);
+    bench::SetEchoIgnored(false);
     constexpr int echoes = 2000;
     std::vector<double> blocking;
     std::vector<double> served;

@@ -5,6 +5,7 @@
 // events; with --xdotool, on a real display with a window manager (Xvfb and openbox, say),
 // they are real key and mouse presses made by xdotool, timed from xdotool's start, which
 // the figures include.
+#include "bench/support/own_network.h"
 #include "pingtool/graph_form.h"
 #include "pingtool/main_form.h"
 
@@ -22,12 +23,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <net/if.h>
-#include <sched.h>
-#include <sys/ioctl.h>
-#include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
 
@@ -38,23 +34,6 @@ using pingtool::TPingTstForm;
 
 double Milliseconds(Clock::duration span) {
     return std::chrono::duration<double, std::milli>(span).count();
-}
-
-// A namespace of our own whose loopback is up and ignores echoes: an address that never
-// answers, and nothing here reaches the machine's network.
-bool EnterSilentNetworkNamespace() {
-    if (::unshare(CLONE_NEWNET) != 0)
-        return false;
-    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    ifreq request{};
-    std::snprintf(request.ifr_name, IFNAMSIZ, "lo");
-    request.ifr_flags = IFF_UP | IFF_LOOPBACK | IFF_RUNNING;
-    const bool up = fd >= 0 && ::ioctl(fd, SIOCSIFFLAGS, &request) == 0;
-    if (fd >= 0)
-        ::close(fd);
-    std::ofstream ignore("/proc/sys/net/ipv4/icmp_echo_ignore_all");
-    ignore << "1";
-    return up && ignore.flush();
 }
 
 void Report(const char* what, std::vector<double> values) {
@@ -236,7 +215,8 @@ std::vector<double> ShowLatencies(TPingTstForm& window, const ShowingPress& pres
 
 int main(int argc, char** argv) {
     useXdotool = argc > 1 && std::strcmp(argv[1], "--xdotool") == 0;
-    if (!EnterSilentNetworkNamespace()) {
+    // An address that never answers, and nothing here reaches the machine's network.
+    if (!bench::EnterOwnNetworkNamespace() || !bench::SetEchoIgnored(true)) {
         std::fprintf(stderr, "run_stop_bench: needs root for a network namespace\n");
         return 1;
     }

@@ -16,8 +16,8 @@ enum class SignedForms { DecimalOnly, DecimalAndHex };
 // allows it). Nothing may follow, not even a blank. Decimal values outside 32 bits do not
 // read; hexadecimal ones may use all 32 bits, so "$FFFFFFFF" is -1, and a sign negates
 // those 32 bits.
-std::optional<int32_t> TryStrToInt(std::string_view text,
-                                   SignedForms signs = SignedForms::DecimalOnly);
+[[nodiscard]] std::optional<int32_t> TryStrToInt(std::string_view text,
+                                                 SignedForms signs = SignedForms::DecimalOnly);
 
 // As TryStrToInt, but a text that does not read raises EConvertError naming it.
 int32_t StrToInt(std::string_view text, SignedForms signs = SignedForms::DecimalOnly);

@@ -1,5 +1,7 @@
 #include "platform/forms/beep.h"
 
+#include "platform/base/backend_slot.h"
+
 #include <QApplication>
 
 namespace plat {
@@ -11,18 +13,16 @@ public:
 };
 
 BellBackend bell;
-BeepBackend* currentBackend = &bell;
+BackendSlot<BeepBackend> backends(bell);
 
 } // namespace
 
 BeepBackend* SetBeepBackend(BeepBackend* backend) {
-    BeepBackend* previous = currentBackend == &bell ? nullptr : currentBackend;
-    currentBackend = backend ? backend : &bell;
-    return previous;
+    return backends.Set(backend);
 }
 
 void MessageBeep(unsigned soundType) {
-    currentBackend->Beep(soundType);
+    backends.Current().Beep(soundType);
 }
 
 } // namespace plat

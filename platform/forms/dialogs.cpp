@@ -1,5 +1,6 @@
 #include "platform/forms/dialogs.h"
 
+#include "platform/base/backend_slot.h"
 #include "platform/forms/application.h"
 #include "platform/forms/qtext.h"
 #include "platform/forms/window_order.h"
@@ -124,18 +125,16 @@ public:
 };
 
 QtDialogBackend qtBackend;
-DialogBackend* currentBackend = &qtBackend;
+BackendSlot<DialogBackend> backends(qtBackend);
 
 } // namespace
 
 DialogBackend* SetDialogBackend(DialogBackend* backend) {
-    DialogBackend* previous = currentBackend == &qtBackend ? nullptr : currentBackend;
-    currentBackend = backend ? backend : &qtBackend;
-    return previous;
+    return backends.Set(backend);
 }
 
 ModalResult MessageDlg(const std::string& text, MsgDlgType type, MsgDlgButtons buttons) {
-    return currentBackend->Show({type, text, buttons});
+    return backends.Current().Show({type, text, buttons});
 }
 
 const char* ToString(MsgDlgType type) {

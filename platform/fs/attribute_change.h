@@ -24,6 +24,7 @@ struct AttributeWriter {
 // first and loses the permission again last. A failure of either step is returned, and a
 // failed attribute write puts the permission back as it was found. On success `mode` holds
 // the file's new mode.
-uint32_t ChangeAttributes(mode_t& mode, uint32_t attributes, const AttributeWriter& write);
+[[nodiscard]] uint32_t ChangeAttributes(mode_t& mode, uint32_t attributes,
+                                        const AttributeWriter& write);
 
 } // namespace plat::fs

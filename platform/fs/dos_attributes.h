@@ -21,9 +21,9 @@ uint32_t ReadDosAttributes(const std::string& host);
 // Stores the storable bits of `attributes`, removing the value when none is set. Returns
 // 0 or a Windows error code; a file system without user attributes stores nothing and
 // that is no error.
-uint32_t WriteDosAttributes(const std::string& host, uint32_t attributes);
+[[nodiscard]] uint32_t WriteDosAttributes(const std::string& host, uint32_t attributes);
 // The same on an open file.
 uint32_t ReadDosAttributes(int fd);
-uint32_t WriteDosAttributes(int fd, uint32_t attributes);
+[[nodiscard]] uint32_t WriteDosAttributes(int fd, uint32_t attributes);
 
 } // namespace plat::fs

@@ -27,10 +27,12 @@ struct DriveLocation {
     char drive;
     std::vector<std::string> components;
 };
-std::optional<DriveLocation> LocateOnDrives(const DriveMap& map, std::string_view hostPath);
+[[nodiscard]] std::optional<DriveLocation> LocateOnDrives(const DriveMap& map,
+                                                          std::string_view hostPath);
 
 // The Windows form of a host path ("/srv/c/a/b/" → "C:\a\b\"), or nothing when the path
 // lies outside every mapped folder. A trailing "/" becomes a trailing backslash.
-std::optional<std::string> HostToWinPath(const DriveMap& map, std::string_view hostPath);
+[[nodiscard]] std::optional<std::string> HostToWinPath(const DriveMap& map,
+                                                       std::string_view hostPath);
 
 } // namespace plat::fs

@@ -64,7 +64,7 @@ std::string GetCurrentDirectory();
 // Enters a folder; "X:" alone enters drive X's remembered folder. On failure returns
 // false and sets the last error: 3 for an unmapped drive or a missing folder on the way,
 // 2 for a missing last folder, 267 for a file, 123 for a name Windows refuses.
-bool SetCurrentDirectory(std::string_view winPath);
+[[nodiscard]] bool SetCurrentDirectory(std::string_view winPath);
 
 // A Windows path turned into a host path. Existing components are matched ignoring ASCII
 // case (an exact match first, else the lowest in byte order of the names that differ only
@@ -88,6 +88,6 @@ struct HostLocation {
 HostLocation LocateWinPath(std::string_view winPath);
 
 // The Windows form of a host path by the map in force, or nothing outside every drive.
-std::optional<std::string> HostToWinPath(std::string_view hostPath);
+[[nodiscard]] std::optional<std::string> HostToWinPath(std::string_view hostPath);
 
 } // namespace plat::fs

@@ -35,7 +35,7 @@ enum class IoStep { Open, Read, Write, Other };
 
 // The Windows code for an errno. ENOENT gives 2; callers that know a folder on the way
 // is missing report 3 instead.
-uint32_t WinErrorFromErrno(int errnum, IoStep step = IoStep::Other);
+[[nodiscard]] uint32_t WinErrorFromErrno(int errnum, IoStep step = IoStep::Other);
 
 // The calling thread's last error, as the Windows-style functions of this layer leave it.
 uint32_t GetLastError();

@@ -17,7 +17,7 @@ public:
     FileLock& operator=(const FileLock&) = delete;
 
     // Waits until the lock is ours. 0 or the Windows error code.
-    uint32_t Lock(const std::string& lockFile);
+    [[nodiscard]] uint32_t Lock(const std::string& lockFile);
 
 private:
     int fd_ = -1;

@@ -24,7 +24,7 @@ public:
     // already under another name; ERROR_SHARING_VIOLATION (32) when another holder, in this
     // process or another, has it; otherwise the code of the failure to open the folder
     // (2 or 3 when it is not there) or to lock it.
-    uint32_t Lock(const FilePath& folder);
+    [[nodiscard]] uint32_t Lock(const FilePath& folder);
 
 private:
     struct Held {

@@ -20,11 +20,11 @@ EntryKind KindOf(mode_t mode) {
 }
 
 // Why `name` in `folder` could not be opened as a folder, told by what the name is.
-FolderWalk RefusedStep(int folder, const std::string& name, int errnum) {
+FolderWalk RefusedStep(int folder, const std::string& name, uint32_t error) {
     const Entry entry = LookAt(folder, name);
     switch (entry.kind) {
     case EntryKind::Missing:
-        return {entry.errnum ? WalkEnd::Failed : WalkEnd::Missing, entry.errnum, {}};
+        return {entry.error ? WalkEnd::Failed : WalkEnd::Missing, entry.error, {}};
     case EntryKind::Link:
         return {WalkEnd::ThroughLink, 0, {}};
     case EntryKind::RegularFile:
@@ -33,7 +33,7 @@ FolderWalk RefusedStep(int folder, const std::string& name, int errnum) {
     case EntryKind::Folder:
         break;
     }
-    return {WalkEnd::Failed, errnum, {}};
+    return {WalkEnd::Failed, error, {}};
 }
 
 FolderWalk OpenTrusted(const std::string& trusted) {
@@ -44,7 +44,7 @@ FolderWalk OpenTrusted(const std::string& trusted) {
         return {WalkEnd::Missing, 0, {}};
     if (opened.Errno() == ENOTDIR)
         return {WalkEnd::NotAFolder, 0, {}};
-    return {WalkEnd::Failed, opened.Errno(), {}};
+    return {WalkEnd::Failed, opened.WinError(IoStep::Open), {}};
 }
 
 bool Below(const std::string& trusted, const std::string& folder) {
@@ -74,7 +74,7 @@ OpenFolder& OpenFolder::operator=(OpenFolder&& other) noexcept {
 FolderWalk OpenFolderBelow(const std::string& trusted, const std::string& folder) {
     if (!IsPlainAbsolutePath(trusted) || !IsPlainAbsolutePath(folder) ||
         (folder != trusted && !Below(trusted, folder)))
-        return {WalkEnd::Failed, EINVAL, {}};
+        return {WalkEnd::Failed, ERROR_INVALID_PARAMETER, {}};
     FolderWalk walk = OpenTrusted(trusted);
     size_t at = trusted == "/" ? 1 : trusted.size() + 1;
     while (walk.end == WalkEnd::Opened && at < folder.size()) {
@@ -85,7 +85,7 @@ FolderWalk OpenFolderBelow(const std::string& trusted, const std::string& folder
         at = end + 1;
         auto next = sys::OpenAt(walk.folder.Fd(), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
         if (!next.Ok())
-            return RefusedStep(walk.folder.Fd(), name, next.Errno());
+            return RefusedStep(walk.folder.Fd(), name, next.WinError(IoStep::Open));
         walk.folder = OpenFolder(next.Value());
     }
     return walk;
@@ -94,8 +94,8 @@ FolderWalk OpenFolderBelow(const std::string& trusted, const std::string& folder
 Entry LookAt(int folder, const std::string& name) {
     auto info = sys::FstatAt(folder, name, AT_SYMLINK_NOFOLLOW);
     if (!info.Ok()) {
-        const int errnum = info.Errno() == ENOENT ? 0 : info.Errno();
-        return {EntryKind::Missing, errnum, {}};
+        const uint32_t error = info.Errno() == ENOENT ? 0 : info.WinError(IoStep::Open);
+        return {EntryKind::Missing, error, {}};
     }
     return {KindOf(info.Value().st_mode), 0, info.Value()};
 }

@@ -31,13 +31,13 @@ enum class WalkEnd {
     Missing,     // a folder on the way, or the folder itself, is not there
     ThroughLink, // a name below the trusted folder is a symbolic link, which was not followed
     NotAFolder,  // a name on the way is something else than a folder
-    Failed,      // the system refused: `errnum` says why
+    Failed,      // the system refused: `error` says why
 };
 
 struct FolderWalk {
     WalkEnd end = WalkEnd::Failed;
-    int errnum = 0;
-    OpenFolder folder; // when Opened
+    uint32_t error = 0; // the Windows code, when Failed
+    OpenFolder folder;  // when Opened
 };
 
 // Opens `folder`, which is `trusted` or lies below it, without following any symbolic link
@@ -45,13 +45,15 @@ struct FolderWalk {
 // name after it is opened in the one before with O_NOFOLLOW. Whatever is found in the
 // folder afterwards through the descriptor (with the calls below) therefore lies inside
 // it, even if a name on the way is replaced by a link meanwhile. Both are absolute paths
-// without "." or ".." components; `folder` not below `trusted` fails with EINVAL.
+// without "." or ".." components; `folder` not below `trusted` fails with 87, invalid
+// parameter.
 FolderWalk OpenFolderBelow(const std::string& trusted, const std::string& folder);
 
 // What `name` in the open folder `folder` is now; `info` is its stat when it is there.
 struct Entry {
     EntryKind kind = EntryKind::Missing;
-    int errnum = 0; // when the look itself failed (kind is Missing then, but it may be there)
+    uint32_t error = 0; // the Windows code when the look itself failed (kind is Missing then,
+                        // but it may be there)
     struct stat info {};
 };
 Entry LookAt(int folder, const std::string& name);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/fs/error_codes.h"
+
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -13,7 +16,8 @@
 #include <vector>
 
 // Every POSIX call of the file layer, wrapped once. Each returns its value or the name of
-// the call and its errno; nothing above this file reads errno.
+// the call and its errno; nothing above this layer reads errno: the rest of the program
+// asks a result for its Windows code.
 namespace plat::fs::sys {
 
 struct Error {
@@ -31,6 +35,13 @@ public:
     T& Value() { return *value_; }
     int Errno() const { return error_ ? error_->errnum : 0; }
     const char* Call() const { return error_ ? error_->call : ""; }
+    // The Windows code of the failure, 0 when the call succeeded, for a call made while
+    // `step` was under way.
+    uint32_t WinError(IoStep step = IoStep::Other) const {
+        return WinErrorFromErrno(Errno(), step);
+    }
+    // Whether a call told not to follow a symbolic link at the name met one there.
+    bool MetALink() const { return Errno() == ELOOP; }
 
 private:
     std::optional<T> value_;

@@ -19,15 +19,15 @@ struct DiskFreeSpace {
 // The free space of the drive that `root` names ("C:\"), or of the current drive when no
 // root is given: what statvfs reports for the drive's folder as available to this user.
 // An unmapped drive fails with 3, leaving the code in GetLastError().
-std::optional<DiskFreeSpace> GetDiskFreeSpace(std::optional<std::string_view> root);
-std::optional<uint64_t> GetDiskFreeSpaceEx(std::optional<std::string_view> root);
+[[nodiscard]] std::optional<DiskFreeSpace> GetDiskFreeSpace(std::optional<std::string_view> root);
+[[nodiscard]] std::optional<uint64_t> GetDiskFreeSpaceEx(std::optional<std::string_view> root);
 
 // "C:\WINDOWS": the Windows folder always lies on C:.
 std::string GetWindowsDirectory();
 
 // The login name of the user the program runs as; nothing when the system cannot tell
 // (the last error then holds the code).
-std::optional<std::string> GetUserName();
+[[nodiscard]] std::optional<std::string> GetUserName();
 
 // The folder of the running program's file, as a host path ending in "/".
 std::string ProgramFolder();

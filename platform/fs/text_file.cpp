@@ -25,9 +25,10 @@ void Raise(uint32_t code) {
 
 } // namespace
 
+// A file still open when its variable goes has no one left to hear of a failed close.
 TextFile::~TextFile() {
     if (IsOpen())
-        TryClose();
+        static_cast<void>(TryClose());
 }
 
 void TextFile::Assign(FilePath path, TextFileRules rules) {
@@ -36,8 +37,10 @@ void TextFile::Assign(FilePath path, TextFileRules rules) {
 }
 
 uint32_t TextFile::OpenAs(Mode mode, FileAccess access, FileCreation creation) {
+    // Opening a file that is open closes it first, as the platform does; what that close
+    // fails to write is the old content's loss, not the new open's failure.
     if (IsOpen())
-        TryClose();
+        static_cast<void>(TryClose());
     buffer_.clear();
     position_ = 0;
     ended_ = false;

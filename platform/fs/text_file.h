@@ -50,16 +50,16 @@ public:
     // Names the file the next opening opens, and the rules it is read and opened by.
     void Assign(FilePath path, TextFileRules rules = {});
 
-    uint32_t TryReset();   // open an existing file for reading
-    uint32_t TryRewrite(); // create the file, or empty it, for writing
-    uint32_t TryAppend();  // open an existing file for writing at its end
+    [[nodiscard]] uint32_t TryReset();   // open an existing file for reading
+    [[nodiscard]] uint32_t TryRewrite(); // create the file, or empty it, for writing
+    [[nodiscard]] uint32_t TryAppend();  // open an existing file for writing at its end
     // `line` receives what was read, up to a failure too.
-    uint32_t TryReadLn(std::string& line);
-    uint32_t TryWrite(std::string_view text);
-    uint32_t TryWriteLn(std::string_view text = {});
-    uint32_t TryFlush();
+    [[nodiscard]] uint32_t TryReadLn(std::string& line);
+    [[nodiscard]] uint32_t TryWrite(std::string_view text);
+    [[nodiscard]] uint32_t TryWriteLn(std::string_view text = {});
+    [[nodiscard]] uint32_t TryFlush();
     // Writes what is buffered and closes; the file is closed even when that fails.
-    uint32_t TryClose();
+    [[nodiscard]] uint32_t TryClose();
 
     void Reset();
     void Rewrite();
@@ -77,11 +77,11 @@ public:
 private:
     enum class Mode { Closed, Input, Output };
 
-    uint32_t OpenAs(Mode mode, FileAccess access, FileCreation creation);
+    [[nodiscard]] uint32_t OpenAs(Mode mode, FileAccess access, FileCreation creation);
     uint32_t NotOpenError(Mode wanted) const;
-    uint32_t Refill();
-    uint32_t TryEof(bool& atEnd);
-    uint32_t WriteOut();
+    [[nodiscard]] uint32_t Refill();
+    [[nodiscard]] uint32_t TryEof(bool& atEnd);
+    [[nodiscard]] uint32_t WriteOut();
 
     FilePath path_;
     TextFileRules rules_;

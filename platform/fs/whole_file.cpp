@@ -82,18 +82,25 @@ WholeFileReplacement::~WholeFileReplacement() {
     Discard();
 }
 
-uint32_t WholeFileReplacement::Open(const std::string& host) {
+uint32_t WholeFileReplacement::Open(const std::string& host, LinkAtName links) {
     Discard();
     error_ = ERROR_SUCCESS;
-    auto followed = FollowOwnLinks(host);
-    if (!followed.Ok())
-        return Fail(ErrorForPath(followed.Errno(), host, IoStep::Open));
-    target_ = followed.Value();
+    if (links == LinkAtName::Follow) {
+        auto followed = FollowOwnLinks(host);
+        if (!followed.Ok())
+            return Fail(ErrorForPath(followed.Errno(), host, IoStep::Open));
+        target_ = followed.Value();
+    } else {
+        target_ = host;
+    }
     std::optional<struct stat> old;
-    if (auto info = sys::Stat(target_); info.Ok())
-        old = info.Value();
-    else if (info.Errno() != ENOENT)
+    if (auto info = sys::Lstat(target_); info.Ok()) {
+        // Only a link that is to give way is left at the name; it counts as no file.
+        if (!S_ISLNK(info.Value().st_mode))
+            old = info.Value();
+    } else if (info.Errno() != ENOENT) {
         return Fail(ErrorForPath(info.Errno(), target_, IoStep::Open));
+    }
     if (old)
         if (uint32_t refused = CheckReplaceable(target_, *old))
             return Fail(refused);
@@ -173,9 +180,20 @@ void WholeFileReplacement::Discard() {
     buffer_.clear();
 }
 
-uint32_t ReplaceFileWhole(const std::string& host, std::string_view bytes) {
+uint32_t ReplaceFileWhole(const std::string& host, std::string_view bytes, LinkAtName links) {
     WholeFileReplacement replacement;
-    if (uint32_t error = replacement.Open(host))
+    if (uint32_t error = replacement.Open(host, links))
+        return error;
+    if (uint32_t error = replacement.Write(bytes))
+        return error;
+    return replacement.Commit();
+}
+
+uint32_t ReplaceSharedFileWhole(const std::string& host, std::string_view bytes) {
+    WholeFileReplacement replacement;
+    if (uint32_t error = replacement.Open(host, LinkAtName::Replace))
+        return error;
+    if (uint32_t error = replacement.SetMode(S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH))
         return error;
     if (uint32_t error = replacement.Write(bytes))
         return error;

@@ -2,11 +2,11 @@
 
 #include "platform/base/shown_text.h"
 #include "platform/fs/bounded_name.h"
+#include "platform/fs/error_codes.h"
 #include "platform/fs/system_folders.h"
-#include "platform/shell/replace_file.h"
+#include "platform/fs/whole_file.h"
 
 #include <algorithm>
-#include <cerrno>
 
 namespace plat {
 namespace {
@@ -145,9 +145,9 @@ DesktopEntry::Kind KindOfTarget(const std::filesystem::path& target) {
 DesktopEntryText EncodeDesktopEntry(const DesktopEntry& entry) {
     for (const std::string* value : {&entry.name, &entry.target, &entry.workingFolder, &entry.icon})
         if (HasControlCharacter(*value))
-            return {std::make_error_code(std::errc::invalid_argument), {}};
+            return {fs::ERROR_INVALID_PARAMETER, {}};
     if (std::any_of(entry.arguments.begin(), entry.arguments.end(), HasControlCharacter))
-        return {std::make_error_code(std::errc::invalid_argument), {}};
+        return {fs::ERROR_INVALID_PARAMETER, {}};
     const bool application = entry.kind == DesktopEntry::Kind::Application;
     std::string text = "[Desktop Entry]\n";
     text += Line("Type", application ? "Application" : "Link");
@@ -180,14 +180,14 @@ std::filesystem::path ApplicationsFolder() {
     return std::filesystem::path(fs::MenuEntriesHome()) / "applications";
 }
 
-std::error_code SaveDesktopEntry(const DesktopEntry& entry, const std::filesystem::path& file) {
+uint32_t SaveDesktopEntry(const DesktopEntry& entry, const std::filesystem::path& file) {
     DesktopEntryText encoded = EncodeDesktopEntry(entry);
     if (encoded.error)
         return encoded.error;
     // A folder that cannot be made shows up as the failure to write the file in it.
     std::error_code ignored;
     std::filesystem::create_directories(file.parent_path(), ignored);
-    return ReplaceFileContent(file, encoded.text);
+    return fs::ReplaceSharedFileWhole(file.string(), encoded.text);
 }
 
 } // namespace plat

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 namespace plat {
@@ -30,9 +30,9 @@ DesktopEntry::Kind KindOfTarget(const std::filesystem::path& target);
 // The text of the entry's file, in UTF-8. The name is written as the programs show it
 // (bytes that are not UTF-8 as their Windows-1252 characters); paths keep their bytes
 // whatever their code page, except an icon's, which is left out when it is not UTF-8.
-// `error` is set instead, to EINVAL, when a value holds a control character.
+// `error` is set instead, to 87 (invalid parameter), when a value holds a control character.
 struct DesktopEntryText {
-    std::error_code error;
+    uint32_t error = 0;
     std::string text;
 };
 DesktopEntryText EncodeDesktopEntry(const DesktopEntry& entry);
@@ -57,7 +57,9 @@ std::string UninstallEntryFileName(std::string_view maker, std::string_view prod
 std::filesystem::path ApplicationsFolder();
 
 // Writes the entry to `file`, making its folder first when it is missing, and replacing
-// any file of that name whole. Gives the errno of what failed.
-std::error_code SaveDesktopEntry(const DesktopEntry& entry, const std::filesystem::path& file);
+// any file of that name whole (a link at the name gives way to it), readable by every user.
+// Gives 0 or the Windows error code of what failed.
+[[nodiscard]] uint32_t SaveDesktopEntry(const DesktopEntry& entry,
+                                        const std::filesystem::path& file);
 
 } // namespace plat

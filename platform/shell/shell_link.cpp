@@ -1,7 +1,7 @@
 #include "platform/shell/shell_link.h"
 
 #include "platform/base/shown_text.h"
-#include "platform/shell/replace_file.h"
+#include "platform/fs/whole_file.h"
 
 #include <QString>
 #include <array>
@@ -131,10 +131,10 @@ std::vector<uint8_t> EncodeShellLink(const ShellLink& link) {
     return out.Take();
 }
 
-std::error_code SaveShellLink(const ShellLink& link, const std::filesystem::path& file) {
+uint32_t SaveShellLink(const ShellLink& link, const std::filesystem::path& file) {
     const std::vector<uint8_t> bytes = EncodeShellLink(link);
-    return ReplaceFileContent(
-        file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    return fs::ReplaceSharedFileWhole(
+        file.string(), std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 } // namespace plat

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 namespace plat {
@@ -23,8 +22,9 @@ struct ShellLink {
 // Unicode string data.
 std::vector<uint8_t> EncodeShellLink(const ShellLink& link);
 
-// Writes the shortcut to `file` on the host, replacing any file of that name. The new
-// content appears whole or not at all.
-std::error_code SaveShellLink(const ShellLink& link, const std::filesystem::path& file);
+// Writes the shortcut to `file` on the host, replacing any file of that name (a link at the
+// name gives way to it). The new content appears whole or not at all, readable by every
+// user. Gives 0 or the Windows error code of what failed.
+[[nodiscard]] uint32_t SaveShellLink(const ShellLink& link, const std::filesystem::path& file);
 
 } // namespace plat

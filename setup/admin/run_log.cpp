@@ -1,15 +1,12 @@
 #include "setup/admin/run_log.h"
 
 #include "platform/fs/error_codes.h"
+#include "platform/fs/own_file.h"
 #include "platform/fs/sys.h"
 #include "setup/console_dialogs.h"
 #include "setup/record/install_record.h"
 
-#include <cerrno>
 #include <ctime>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace setup::admin {
 namespace fs = plat::fs;
@@ -22,21 +19,9 @@ RunLog::~RunLog() {
 
 uint32_t RunLog::Open(const std::string& path) {
     path_ = path;
-    auto opened = sys::Open(
-        path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC,
-        S_IRUSR | S_IWUSR);
-    if (!opened.Ok())
-        // A link (ELOOP), or a FIFO or device that no one reads (ENXIO), is no log file.
-        return opened.Errno() == ELOOP || opened.Errno() == ENXIO
-                   ? fs::ERROR_ACCESS_DENIED
-                   : fs::WinErrorFromErrno(opened.Errno(), fs::IoStep::Open);
-    auto info = sys::Fstat(opened.Value());
-    if (!info.Ok() || !S_ISREG(info.Value().st_mode) || info.Value().st_uid != ::geteuid()) {
-        sys::Close(opened.Value());
-        return fs::ERROR_ACCESS_DENIED;
-    }
-    fd_ = opened.Value();
-    return fs::ERROR_SUCCESS;
+    const fs::OwnFile opened = fs::OpenOwnFileToAppend(path);
+    fd_ = opened.fd;
+    return opened.error;
 }
 
 void RunLog::Write(std::string_view line) {
@@ -53,9 +38,7 @@ void RunLog::Write(std::string_view line) {
     sys::Close(fd_);
     fd_ = -1;
     if (failures_)
-        *failures_ << ConsoleLine("Error (" +
-                                  std::to_string(
-                                      fs::WinErrorFromErrno(written.Errno(), fs::IoStep::Write)) +
+        *failures_ << ConsoleLine("Error (" + std::to_string(written.WinError(fs::IoStep::Write)) +
                                   ") Could Not Write: " + path_)
                    << std::endl;
 }

@@ -89,12 +89,12 @@ std::string FolderLine(const std::string& folder);
 // The record `text` holds, or why it holds none (a line that is not the format's, or a
 // version this program does not know) in `problem`. `finished`, when given, tells whether
 // the run that wrote the record finished (a record of an earlier version always did).
-std::optional<InstallRecord> ParseRecord(std::string_view text, std::string& problem,
-                                         bool* finished = nullptr);
+[[nodiscard]] std::optional<InstallRecord> ParseRecord(std::string_view text, std::string& problem,
+                                                       bool* finished = nullptr);
 
 // The escapes used for the record's paths and names, apart for their tests.
 std::string EscapeField(std::string_view bytes);
-std::optional<std::string> UnescapeField(std::string_view field);
+[[nodiscard]] std::optional<std::string> UnescapeField(std::string_view field);
 
 // The time `when` in the record's form of a date, in UTC.
 std::string RecordDate(std::time_t when);

@@ -16,6 +16,6 @@ std::string ProductLockFolder(std::string_view product);
 // Locks the product's folder of records in `locks`, making it first when it is missing.
 // 0; ERROR_SHARING_VIOLATION (32) while another run holds it; or the Windows code of the
 // failure to make or open it.
-uint32_t LockProduct(plat::fs::FolderLocks& locks, std::string_view product);
+[[nodiscard]] uint32_t LockProduct(plat::fs::FolderLocks& locks, std::string_view product);
 
 } // namespace setup::record

@@ -34,7 +34,7 @@ uint32_t RecordJournal::Start(const InstallRecord& start) {
     // The file just renamed into place, never a link put there since.
     auto opened = sys::Open(path_, O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
     if (!opened.Ok())
-        return error_ = fs::WinErrorFromErrno(opened.Errno(), fs::IoStep::Open);
+        return error_ = opened.WinError(fs::IoStep::Open);
     fd_ = opened.Value();
     return fs::ERROR_SUCCESS;
 }
@@ -45,7 +45,7 @@ uint32_t RecordJournal::Append(std::string_view lines) {
     while (!lines.empty()) {
         auto written = sys::Write(fd_, lines.data(), lines.size());
         if (!written.Ok())
-            return error_ = fs::WinErrorFromErrno(written.Errno(), fs::IoStep::Write);
+            return error_ = written.WinError(fs::IoStep::Write);
         lines.remove_prefix(written.Value());
     }
     return fs::ERROR_SUCCESS;

@@ -15,7 +15,7 @@ bool IsFolder(const std::string& host);
 bool StillInstalled(const InstalledFile& file);
 // The regular file `host` as it is now, its size and content hash; nothing when it is not
 // a regular file or cannot be read.
-std::optional<InstalledFile> FileAsItIs(const std::string& host);
+[[nodiscard]] std::optional<InstalledFile> FileAsItIs(const std::string& host);
 
 // The record of a reinstall: what this run made (`now`), after what the earlier installs
 // made that is still there (`earlier`): its files, shortcuts and menu entries still

@@ -6,7 +6,6 @@
 #include "platform/fs/system_folders.h"
 #include "platform/fs/whole_file.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,11 +30,10 @@ bool KeptInFolderName(unsigned char byte, bool first) {
 uint32_t FlushFolder(const std::string& path) {
     auto opened = sys::Open(path, O_RDONLY | O_DIRECTORY);
     if (!opened.Ok())
-        return fs::WinErrorFromErrno(opened.Errno(), fs::IoStep::Open);
+        return opened.WinError(fs::IoStep::Open);
     auto synced = sys::Fsync(opened.Value());
     sys::Close(opened.Value());
-    return synced.Ok() ? fs::ERROR_SUCCESS
-                       : fs::WinErrorFromErrno(synced.Errno(), fs::IoStep::Write);
+    return synced.WinError(fs::IoStep::Write);
 }
 
 std::string ParentOf(const std::string& path) {
@@ -52,8 +50,9 @@ uint32_t MakeMissingFolders(const std::string& path, std::vector<std::string>& m
         if (uint32_t failed = MakeMissingFolders(parent, made))
             return failed;
     auto created = sys::Mkdir(path, 0700);
-    if (!created.Ok() && created.Errno() != EEXIST)
-        return fs::WinErrorFromErrno(created.Errno(), fs::IoStep::Write);
+    if (const uint32_t error = created.WinError(fs::IoStep::Write);
+        error != fs::ERROR_SUCCESS && error != fs::ERROR_ALREADY_EXISTS)
+        return error;
     made.push_back(path);
     return fs::ERROR_SUCCESS;
 }
@@ -84,12 +83,13 @@ uint32_t OpenOwn(int folder, const std::string& name, bool isFolder, int& fd,
                  std::string& problem) {
     const int kind = isFolder ? O_DIRECTORY : O_NONBLOCK;
     auto opened = sys::OpenAt(folder, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | kind);
-    if (!opened.Ok() && (opened.Errno() == ELOOP || opened.Errno() == ENOTDIR)) {
+    // A link met at the name, or a name of another kind where a folder was asked for.
+    if (!opened.Ok() && (opened.MetALink() || opened.WinError() == fs::ERROR_PATH_NOT_FOUND)) {
         problem = name + " is a link or not a " + (isFolder ? "folder" : "file");
         return fs::ERROR_ACCESS_DENIED;
     }
     if (!opened.Ok())
-        return fs::WinErrorFromErrno(opened.Errno(), fs::IoStep::Open);
+        return opened.WinError(fs::IoStep::Open);
     auto info = sys::Fstat(opened.Value());
     const bool ofItsKind =
         info.Ok() && (isFolder ? S_ISDIR(info.Value().st_mode) : S_ISREG(info.Value().st_mode));
@@ -108,7 +108,7 @@ uint32_t OpenOwn(int folder, const std::string& name, bool isFolder, int& fd,
 uint32_t OpenOwnRecord(const std::string& productFolder, int& fd, std::string& problem) {
     auto opened = sys::Open(fs::RecordsHome(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (!opened.Ok())
-        return fs::WinErrorFromErrno(opened.Errno(), fs::IoStep::Open);
+        return opened.WinError(fs::IoStep::Open);
     int folder = opened.Value();
     const std::string names[] = {"dravo-setup", "products", productFolder};
     for (const std::string& name : names) {
@@ -132,7 +132,7 @@ uint32_t ReadAll(int fd, std::string& content) {
     for (;;) {
         auto got = sys::Read(fd, block, sizeof block);
         if (!got.Ok()) {
-            error = fs::WinErrorFromErrno(got.Errno(), fs::IoStep::Read);
+            error = got.WinError(fs::IoStep::Read);
             break;
         }
         if (got.Value() == 0)
@@ -229,8 +229,9 @@ uint32_t SaveRecordText(std::string_view product, std::string_view text) {
 uint32_t RemoveRecord(std::string_view product) {
     const std::string folder = ProductFolder(product);
     auto removed = sys::Unlink(RecordFile(product));
-    if (!removed.Ok() && removed.Errno() != ENOENT)
-        return fs::WinErrorFromErrno(removed.Errno(), fs::IoStep::Write);
+    if (const uint32_t error = removed.WinError(fs::IoStep::Write);
+        error != fs::ERROR_SUCCESS && error != fs::ERROR_FILE_NOT_FOUND)
+        return error;
     if (uint32_t failed = FlushFolder(folder); failed && removed.Ok())
         return failed;
     if (sys::Rmdir(folder).Ok())
@@ -243,8 +244,9 @@ ProductFolders ListProductFolders() {
     auto names = sys::ListDirectory(ProductsFolder());
     if (names.Ok())
         listed.names = std::move(names.Value());
-    else if (names.Errno() != ENOENT)
-        listed.error = fs::WinErrorFromErrno(names.Errno(), fs::IoStep::Open);
+    else if (const uint32_t error = names.WinError(fs::IoStep::Open);
+             error != fs::ERROR_FILE_NOT_FOUND)
+        listed.error = error;
     return listed;
 }
 

@@ -39,11 +39,11 @@ struct LoadedRecord {
     bool finished = false; // the run that wrote it finished (see ParseRecord)
 };
 
-LoadedRecord LoadRecord(std::string_view product);
+[[nodiscard]] LoadedRecord LoadRecord(std::string_view product);
 // The same for the record in the folder of records named `productFolder` (see
 // ProductFolderName), of whatever product: one whose product would have another folder
 // is ERROR_INVALID_DATA.
-LoadedRecord LoadRecordIn(const std::string& productFolder);
+[[nodiscard]] LoadedRecord LoadRecordIn(const std::string& productFolder);
 
 // The names of the folders of records, in no order: none when there is no folder of
 // products yet, or the Windows code of why it cannot be listed.
@@ -51,24 +51,24 @@ struct ProductFolders {
     std::vector<std::string> names;
     uint32_t error = 0;
 };
-ProductFolders ListProductFolders();
+[[nodiscard]] ProductFolders ListProductFolders();
 
 // Makes the product's folder, and every missing folder above it, each flushed into its
 // parent. 0 or the Windows code.
-uint32_t MakeProductFolder(std::string_view product);
+[[nodiscard]] uint32_t MakeProductFolder(std::string_view product);
 
 // Writes the record durably, readable and writable by its user alone: its folder is made and
 // flushed into its parent when missing, and the file is replaced whole (a new file, flushed,
 // renamed over the old one, its folder flushed), so that a crash leaves the old record or the new
 // one. 0 or the Windows code.
-uint32_t SaveRecord(const InstallRecord& record);
+[[nodiscard]] uint32_t SaveRecord(const InstallRecord& record);
 // The same, for a record of `product` already made into its text.
-uint32_t SaveRecordText(std::string_view product, std::string_view text);
+[[nodiscard]] uint32_t SaveRecordText(std::string_view product, std::string_view text);
 
 // Removes the product's record, and then its folder when nothing else is left in it. The
 // record goes first, so that a crash between the two leaves a folder with no record in it,
 // which is no product. 0, also when there was no record, or the Windows code.
-uint32_t RemoveRecord(std::string_view product);
+[[nodiscard]] uint32_t RemoveRecord(std::string_view product);
 
 // The records of every product but `product`, as far as they can be read.
 std::vector<InstallRecord> OtherRecords(std::string_view product);

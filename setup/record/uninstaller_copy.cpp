@@ -21,7 +21,7 @@ uint32_t CopyInto(fs::WholeFileReplacement& copy, int program) {
     for (;;) {
         auto got = sys::Read(program, block.data(), block.size());
         if (!got.Ok())
-            return fs::WinErrorFromErrno(got.Errno(), fs::IoStep::Read);
+            return got.WinError(fs::IoStep::Read);
         if (got.Value() == 0)
             return fs::ERROR_SUCCESS;
         if (uint32_t error = copy.Write(std::string_view(block.data(), got.Value())))
@@ -34,7 +34,7 @@ uint32_t CopyInto(fs::WholeFileReplacement& copy, int program) {
 uint32_t CopyRunningProgram(const std::string& host) {
     auto opened = sys::Open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
     if (!opened.Ok())
-        return fs::WinErrorFromErrno(opened.Errno(), fs::IoStep::Open);
+        return opened.WinError(fs::IoStep::Open);
     fs::WholeFileReplacement copy;
     uint32_t error = copy.Open(host);
     if (error == fs::ERROR_SUCCESS)

@@ -9,6 +9,6 @@ namespace setup::record {
 // a new file beside it, flushed, executable by everyone (0755), renamed over the old one,
 // its folder flushed. A reader or a crash finds the old copy or the new one, never part of
 // either. 0 or the Windows code of the step that failed.
-uint32_t CopyRunningProgram(const std::string& host);
+[[nodiscard]] uint32_t CopyRunningProgram(const std::string& host);
 
 } // namespace setup::record

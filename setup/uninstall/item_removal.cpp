@@ -6,7 +6,6 @@
 #include "platform/fs/sys.h"
 #include "setup/record/file_identity.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <optional>
 
@@ -26,8 +25,8 @@ ItemOutcome Gone() {
 ItemOutcome Kept(KeptReason reason) {
     return {End::Kept, reason, 0};
 }
-ItemOutcome Failed(int errnum, fs::IoStep step = fs::IoStep::Write) {
-    return {End::Failed, {}, fs::WinErrorFromErrno(errnum, step)};
+ItemOutcome Failed(uint32_t error) {
+    return {End::Failed, {}, error};
 }
 
 // The folder an item lies in, opened without following links below `trusted`; or what
@@ -53,16 +52,19 @@ ItemFolder OpenItemFolder(const std::string& trusted, const std::string& path) {
     case fs::WalkEnd::Failed:
         break;
     }
-    return {{}, Failed(walk.errnum, fs::IoStep::Open)};
+    return {{}, Failed(walk.error)};
 }
 
 ItemOutcome Unlinked(int folder, const std::string& name, int flags) {
     auto removed = sys::UnlinkAt(folder, name, flags);
-    if (removed.Ok() || removed.Errno() == ENOENT)
+    const uint32_t error = removed.WinError(fs::IoStep::Write);
+    if (error == fs::ERROR_SUCCESS || error == fs::ERROR_FILE_NOT_FOUND)
         return Removed();
-    if (flags == AT_REMOVEDIR && (removed.Errno() == ENOTEMPTY || removed.Errno() == EEXIST))
+    // A folder that is not empty is refused as ENOTEMPTY or, on some systems, as EEXIST.
+    if (flags == AT_REMOVEDIR &&
+        (error == fs::ERROR_DIR_NOT_EMPTY || error == fs::ERROR_ALREADY_EXISTS))
         return Kept(KeptReason::NotEmpty);
-    return Failed(removed.Errno());
+    return Failed(error);
 }
 
 bool SameFile(const struct stat& a, const struct stat& b) {
@@ -82,8 +84,8 @@ std::optional<ItemOutcome> Unchanged(int folder, const std::string& name, const 
     // Never through a link, and never waiting on a special file put there meanwhile.
     auto opened = sys::OpenAt(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
     if (!opened.Ok())
-        return opened.Errno() == ELOOP ? Kept(KeptReason::NotAFile)
-                                       : Failed(opened.Errno(), fs::IoStep::Open);
+        return opened.MetALink() ? Kept(KeptReason::NotAFile)
+                                 : Failed(opened.WinError(fs::IoStep::Open));
     const fs::HashedContent content = fs::HashOpenFile(opened.Value());
     auto info = sys::Fstat(opened.Value());
     sys::Close(opened.Value());
@@ -117,8 +119,8 @@ FoundItem FindMade(const std::string& trusted, const std::string& path, fs::Entr
     found.folder = std::move(item.folder);
     found.name = fs::LastName(path);
     found.entry = fs::LookAt(found.folder.Fd(), found.name);
-    if (found.entry.errnum != 0)
-        found.outcome = Failed(found.entry.errnum, fs::IoStep::Open);
+    if (found.entry.error != fs::ERROR_SUCCESS)
+        found.outcome = Failed(found.entry.error);
     else if (found.entry.kind == fs::EntryKind::Missing)
         found.outcome = Gone();
     else if (found.entry.kind != kind)

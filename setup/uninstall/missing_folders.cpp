@@ -3,7 +3,6 @@
 #include "platform/fs/folder_walk.h"
 #include "platform/fs/sys.h"
 
-#include <cerrno>
 #include <set>
 #include <unordered_map>
 
@@ -14,7 +13,8 @@ namespace fs = plat::fs;
 
 bool Missing(const std::string& folder) {
     auto info = fs::sys::Lstat(folder);
-    return !info.Ok() && (info.Errno() == ENOENT || info.Errno() == ENOTDIR);
+    const uint32_t error = info.WinError();
+    return error == fs::ERROR_FILE_NOT_FOUND || error == fs::ERROR_PATH_NOT_FOUND;
 }
 
 // The folders made by the installs, and the answer found for each folder looked at.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/forms/application.h"
-#include "setup/copy_one_file.h"
+#include "setup/shared_run.h"
 
 #include <string>
 

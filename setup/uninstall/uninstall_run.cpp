@@ -142,8 +142,7 @@ private:
             if (walk.end != fs::WalkEnd::Opened)
                 continue;
             if (auto synced = fs::sys::Fsync(walk.folder.Fd()); !synced.Ok())
-                outcome_.failed.push_back(
-                    {fs::WinErrorFromErrno(synced.Errno(), fs::IoStep::Write), folder});
+                outcome_.failed.push_back({synced.WinError(fs::IoStep::Write), folder});
         }
         touched_.clear();
         return outcome_.failed.empty();

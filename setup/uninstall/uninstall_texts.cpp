@@ -1,6 +1,6 @@
 #include "setup/uninstall/uninstall_texts.h"
 
-#include "setup/install_run.h"
+#include "setup/shared_run.h"
 
 namespace setup::uninstall {
 namespace {

@@ -1,8 +1,7 @@
 #include "pingtool/main_form.h"
 #include "platform/base/exception.h"
 #include "platform/forms/memo.h"
-#include "platform/net/testing/scripted_icmp.h"
-#include "platform/net/testing/scripted_resolver.h"
+#include "tests/pingtool/scripted_run.h"
 #include "tests/support/icmp_socket.h"
 #include "tests/support/layout_invariants.h"
 #include "tests/support/recorders.h"
@@ -18,29 +17,17 @@
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
 
+namespace pingtool_test {
 namespace {
 
-using plat::ModalResult;
-using plat::MsgDlgType;
-using plat::net::testing::EchoAnswer;
-using plat::net::testing::ScriptedIcmp;
-using plat::net::testing::ScriptedResolver;
 using testing::Each;
-using testing::ElementsAre;
-using testing::ElementsAreArray;
 using testing::HasSubstr;
 using testing::Not;
-using testing::StartsWith;
-
-// Rounds after which a run that should have ended is ended by the test, which then fails,
-// rather than running into the time limit.
-constexpr size_t kRunaway = 50;
 
 // The main window, shown offscreen, with message boxes and beeps recorded. Its echo
 // client is made after the ICMP module is chosen, so `icmp` decides where echoes go.
@@ -581,3 +568,4 @@ TEST_F(MainWindow, Ipv6AddressesAndNamesArePingedAndShown) {
 }
 
 } // namespace
+} // namespace pingtool_test

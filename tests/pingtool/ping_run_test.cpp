@@ -1,32 +1,20 @@
 #include "pingtool/run/ping_run.h"
 #include "platform/base/exception.h"
 #include "platform/forms/application.h"
-#include "platform/net/testing/scripted_icmp.h"
-#include "platform/net/testing/scripted_resolver.h"
+#include "tests/pingtool/scripted_run.h"
 #include "tests/support/icmp_socket.h"
 #include "tests/support/recorders.h"
 
 #include <QTimer>
 #include <chrono>
 #include <functional>
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
+namespace pingtool_test {
 namespace {
 
-using plat::ModalResult;
-using plat::MsgDlgType;
-using plat::net::testing::EchoAnswer;
-using plat::net::testing::ScriptedIcmp;
-using plat::net::testing::ScriptedResolver;
-using testing::ElementsAre;
-using testing::ElementsAreArray;
-using testing::StartsWith;
-
-// Rounds after which a run that should have ended is ended by the test, which then fails.
-constexpr size_t kRunaway = 50;
 constexpr int kEndless = 999999999;
 
 // Everything a run reports, in order, one text per event.
@@ -402,3 +390,4 @@ TEST_F(PingRunTest, AnErrorInWhatTheRunReportsToEndsItAndGoesOn) {
 }
 
 } // namespace
+} // namespace pingtool_test

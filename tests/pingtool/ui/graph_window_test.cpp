@@ -377,8 +377,11 @@ TEST_F(GraphWindow, ExportToAReadOnlyFolderWarnsAndLosesNothing) {
     const std::string target = (folder / "ro" / "results.csv").string();
     const std::string image = (folder / "ro" / "chart.png").string();
     chooser.Answer(target).Answer(image).Answer((folder / "results.csv").string());
-    dialogs.ExpectContaining(MsgDlgType::Warning, "Cannot write " + target + "\n", ModalResult::Ok)
-        .ExpectContaining(MsgDlgType::Warning, "Cannot write " + image + "\n", ModalResult::Ok);
+    dialogs
+        .Expect(MsgDlgType::Warning, "Cannot write " + target + "\nFile access denied",
+                ModalResult::Ok)
+        .Expect(MsgDlgType::Warning, "Cannot write " + image + "\nFile access denied",
+                ModalResult::Ok);
 
     graph.ExportCsvButton->click();
     graph.ExportPngButton->click();

@@ -1,9 +1,9 @@
 // Walking down to a folder without following links below a trusted folder, and looking at
 // names without following them.
+#include "platform/fs/error_codes.h"
 #include "platform/fs/folder_walk.h"
 #include "tests/support/temp_dir.h"
 
-#include <cerrno>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -86,7 +86,7 @@ TEST_F(FolderWalkTest, APathThatCouldStepOutIsRefusedBeforeAnythingIsOpened) {
         SCOPED_TRACE(folder);
         const pf::FolderWalk walk = pf::OpenFolderBelow(trusted, folder);
         EXPECT_EQ(walk.end, WalkEnd::Failed);
-        EXPECT_EQ(walk.errnum, EINVAL);
+        EXPECT_EQ(walk.error, pf::ERROR_INVALID_PARAMETER);
     }
 }
 
@@ -107,7 +107,7 @@ TEST_F(FolderWalkTest, LookAtTellsWhatANameIsWithoutFollowingIt) {
         SCOPED_TRACE(name);
         const pf::Entry entry = pf::LookAt(walk.folder.Fd(), name);
         EXPECT_EQ(entry.kind, kind);
-        EXPECT_EQ(entry.errnum, 0);
+        EXPECT_EQ(entry.error, 0u);
     }
 }
 

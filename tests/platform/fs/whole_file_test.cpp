@@ -174,6 +174,88 @@ TEST(ReplaceFileWhole, AFullDiskLeavesTheOldFileAsItWas) {
     EXPECT_EQ(Names(folder.Path()), (std::set<std::string>{"filler", "name"}));
 }
 
+// In a folder the program fills, nothing is written through a name: a link, or a file with a
+// second name elsewhere, gives way to a new file, and what it led to keeps its content.
+TEST(ReplaceSharedFileWhole, ALinkOrASecondNameGivesWayToANewFile) {
+    const ReplaceCase cases[] = {
+        {"a link to a file",
+         [](const fs::path& root) {
+             WriteFile(root / "b/kept", "old\r\n");
+             fs::create_symlink(root / "b/kept", root / "a/name");
+         },
+         "a/name",
+         {"name"},
+         {"kept"}},
+        {"a link to nothing yet",
+         [](const fs::path& root) { fs::create_symlink("../b/new", root / "a/name"); },
+         "a/name",
+         {"name"},
+         {}},
+        {"a file with a second name",
+         [](const fs::path& root) {
+             WriteFile(root / "b/kept", "old\r\n");
+             fs::create_hard_link(root / "b/kept", root / "a/name");
+         },
+         "a/name",
+         {"name"},
+         {"kept"}},
+    };
+    for (const ReplaceCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir root;
+        fs::create_directory(root / "a");
+        fs::create_directory(root / "b");
+        c.make(root.Path());
+
+        EXPECT_EQ(pf::ReplaceSharedFileWhole((root / "a/name").string(), "new\r\n"),
+                  pf::ERROR_SUCCESS);
+
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(root / "a/name")));
+        EXPECT_EQ(ReadFile(root / c.replaced), "new\r\n");
+        EXPECT_EQ(ModeOf(root / "a/name"), 0644u) << "every user reads it";
+        if (fs::exists(root / "b/kept")) {
+            EXPECT_EQ(ReadFile(root / "b/kept"), "old\r\n");
+        }
+        EXPECT_EQ(Names(root / "a"), c.namesInA);
+        EXPECT_EQ(Names(root / "b"), c.namesInB);
+    }
+}
+
+// A medium that takes no writes refuses the new file before anything is written.
+TEST(ReplaceFileWhole, AReadOnlyMediumIsAccessDeniedAndLeavesTheOldFile) {
+    TempDir root;
+    fs::create_directory(root / "source");
+    WriteFile(root / "source/name", "old");
+    fs_testing::ReadOnlyView readOnly(root / "source", root / "ro");
+    if (!readOnly.Mounted())
+        GTEST_SKIP() << readOnly.WhyNot();
+
+    EXPECT_EQ(pf::ReplaceFileWhole((root / "ro/name").string(), "new"), pf::ERROR_ACCESS_DENIED);
+    EXPECT_EQ(pf::ReplaceFileWhole((root / "ro/other").string(), "new"), pf::ERROR_ACCESS_DENIED);
+
+    EXPECT_EQ(ReadFile(root / "ro/name"), "old");
+    EXPECT_EQ(Names(root / "ro"), std::set<std::string>{"name"});
+}
+
+// The new file is only put in place once it is on the device. A device that cannot store
+// what the file system took fails the flush: the replacement fails and the name keeps the
+// old content.
+TEST(ReplaceFileWhole, AFlushThatFailsLeavesTheOldFile) {
+    TempDir root;
+    fs_testing::FailingDisk disk(root / "failing", root / "image");
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.WhyNot();
+    const fs::path name = root / "failing/name";
+    WriteFile(name, "old");
+
+    const uint32_t error = pf::ReplaceFileWhole(name.string(), std::string(6 << 20, 'x'));
+
+    // The device fails its writes with EIO or, its image's disk being full, with ENOSPC.
+    EXPECT_TRUE(error == pf::ERROR_WRITE_FAULT || error == pf::ERROR_DISK_FULL) << error;
+    EXPECT_EQ(ReadFile(name), "old");
+    EXPECT_EQ(Names(root / "failing"), (std::set<std::string>{"lost+found", "name"}));
+}
+
 // Whether another open of the lock file could take the lock now.
 bool LockIsFree(const fs::path& lockFile) {
     int fd = ::open(lockFile.c_str(), O_RDONLY | O_CLOEXEC);

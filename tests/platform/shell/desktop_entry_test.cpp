@@ -1,5 +1,6 @@
 // Desktop entries as the menu's readers take them: desktop-file-validate checks the file,
 // and gio launch starts what it names, as a desktop would.
+#include "platform/fs/error_codes.h"
 #include "platform/shell/desktop_entry.h"
 #include "tests/platform/shell/desktop_file_tools.h"
 #include "tests/support/temp_dir.h"
@@ -24,7 +25,7 @@ std::string LineOf(const std::string& text, const std::string& key) {
 
 // Saves `entry` as `file` and checks it with desktop-file-validate.
 void SaveAndValidate(const DesktopEntry& entry, const fs::path& file) {
-    ASSERT_FALSE(plat::SaveDesktopEntry(entry, file));
+    ASSERT_EQ(plat::SaveDesktopEntry(entry, file), plat::fs::ERROR_SUCCESS);
     auto validation = testing_support::ValidateDesktopFile(file);
     if (!validation)
         GTEST_SKIP() << "desktop-file-validate (desktop-file-utils) is not installed";
@@ -177,20 +178,20 @@ TEST_F(DesktopEntryTest, ValuesThatNoEntryCanHoldAreRefusedAndNothingIsWritten) 
     struct Case {
         const char* name;
         DesktopEntry entry;
-        std::errc error;
+        uint32_t error;
     };
     const Case cases[] = {
         {"a line break in the folder",
          {DesktopEntry::Kind::Application, "Tool", "/opt/t", "/op\nt", ""},
-         std::errc::invalid_argument},
+         plat::fs::ERROR_INVALID_PARAMETER},
         {"a tab in the icon",
          {DesktopEntry::Kind::Application, "Tool", "/opt/t", "/opt", "/i\tcon.png"},
-         std::errc::invalid_argument},
+         plat::fs::ERROR_INVALID_PARAMETER},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path file = Applications() / "entry.desktop";
-        EXPECT_EQ(plat::SaveDesktopEntry(c.entry, file), std::make_error_code(c.error));
+        EXPECT_EQ(plat::SaveDesktopEntry(c.entry, file), c.error);
         EXPECT_FALSE(fs::exists(file));
     }
 }
@@ -198,10 +199,11 @@ TEST_F(DesktopEntryTest, ValuesThatNoEntryCanHoldAreRefusedAndNothingIsWritten) 
 TEST_F(DesktopEntryTest, SavingAgainReplacesTheEntryWholeAndLeavesNothingElse) {
     const fs::path file = Applications() / "dravo-tool-tool.desktop";
     DesktopEntry entry{DesktopEntry::Kind::Application, "Old", "/opt/t", "/opt", ""};
-    ASSERT_FALSE(plat::SaveDesktopEntry(entry, file)) << "the missing folders are made";
+    ASSERT_EQ(plat::SaveDesktopEntry(entry, file), plat::fs::ERROR_SUCCESS)
+        << "the missing folders are made";
     entry.name = "New";
 
-    ASSERT_FALSE(plat::SaveDesktopEntry(entry, file));
+    ASSERT_EQ(plat::SaveDesktopEntry(entry, file), plat::fs::ERROR_SUCCESS);
 
     EXPECT_EQ(LineOf(testing_support::ReadFile(file), "Name"), "Name=New");
     EXPECT_EQ(std::distance(fs::directory_iterator(Applications()), fs::directory_iterator()), 1);
@@ -215,7 +217,7 @@ TEST_F(DesktopEntryTest, AFolderThatCannotBeMadeFailsTheSave) {
     const DesktopEntry entry{DesktopEntry::Kind::Link, "Tool", "/opt/t", "/opt", ""};
 
     EXPECT_EQ(plat::SaveDesktopEntry(entry, Applications() / "x.desktop"),
-              std::make_error_code(std::errc::not_a_directory));
+              plat::fs::ERROR_PATH_NOT_FOUND);
 }
 
 TEST_F(DesktopEntryTest, OnlyAnExecutableRegularFileIsAnApplication) {

@@ -1,3 +1,4 @@
+#include "platform/fs/error_codes.h"
 #include "platform/shell/shell_link.h"
 #include "tests/platform/shell/lnkinfo_reader.h"
 #include "tests/support/temp_dir.h"
@@ -31,7 +32,7 @@ TEST(ShellLinkTest, LnkinfoReadsBackTargetAndWorkingFolder) {
     for (const auto& link : cases) {
         SCOPED_TRACE(link.targetPath);
         auto file = dir / "t.lnk";
-        ASSERT_FALSE(plat::SaveShellLink(link, file));
+        ASSERT_EQ(plat::SaveShellLink(link, file), plat::fs::ERROR_SUCCESS);
         auto info = ReadWithLnkinfo(file);
         if (!info)
             GTEST_SKIP() << "lnkinfo (liblnk-utils) is not installed";
@@ -56,7 +57,8 @@ TEST(ShellLinkTest, LnkinfoReadsNamesAsShownInEitherEncoding) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.encoding);
         auto file = dir / "t.lnk";
-        ASSERT_FALSE(plat::SaveShellLink({c.folder + "Tool.exe", c.folder}, file));
+        ASSERT_EQ(plat::SaveShellLink({c.folder + "Tool.exe", c.folder}, file),
+                  plat::fs::ERROR_SUCCESS);
         auto info = ReadWithLnkinfo(file);
         if (!info)
             GTEST_SKIP() << "lnkinfo (liblnk-utils) is not installed";
@@ -107,8 +109,10 @@ TEST(ShellLinkTest, SizeFieldsChainThroughTheWholeFile) {
 TEST(ShellLinkTest, SavingAgainReplacesTheShortcutAndLeavesNoTemporaryFile) {
     TempDir dir;
     auto file = dir / "Tool.exe.lnk";
-    ASSERT_FALSE(plat::SaveShellLink({R"(C:\Old\Tool.exe)", R"(C:\Old\)"}, file));
-    ASSERT_FALSE(plat::SaveShellLink({R"(C:\New\Tool.exe)", R"(C:\New\)"}, file));
+    ASSERT_EQ(plat::SaveShellLink({R"(C:\Old\Tool.exe)", R"(C:\Old\)"}, file),
+              plat::fs::ERROR_SUCCESS);
+    ASSERT_EQ(plat::SaveShellLink({R"(C:\New\Tool.exe)", R"(C:\New\)"}, file),
+              plat::fs::ERROR_SUCCESS);
     EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::string>{"Tool.exe.lnk"});
     auto info = ReadWithLnkinfo(file);
     if (!info)
@@ -119,7 +123,7 @@ TEST(ShellLinkTest, SavingAgainReplacesTheShortcutAndLeavesNoTemporaryFile) {
 TEST(ShellLinkTest, AMissingFolderIsReportedAndCreatesNothing) {
     TempDir dir;
     auto error = plat::SaveShellLink({R"(C:\T.exe)", R"(C:\)"}, dir / "missing" / "T.exe.lnk");
-    EXPECT_EQ(error, std::errc::no_such_file_or_directory);
+    EXPECT_EQ(error, plat::fs::ERROR_PATH_NOT_FOUND);
     EXPECT_TRUE(FilesIn(dir.Path()).empty());
 }
 

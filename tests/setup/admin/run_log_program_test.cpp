@@ -236,7 +236,7 @@ TEST_F(RunLogProgramTest, AKilledUninstallLeavesItsLogUpToTheKill) {
                                         {QStringLiteral("--uninstall"), QStringLiteral("Tool"),
                                          QStringLiteral("--unattended"), QStringLiteral("--log"),
                                          QString::fromStdString(log.string())},
-                                        Environment(), "unlinkat", 15));
+                                        Environment(), {"at the 15th removal", "unlinkat", 15}));
 
     const std::string text = ReadFile(log);
     ASSERT_FALSE(text.empty());

@@ -38,19 +38,20 @@ ProcessResult RunProcess(const std::filesystem::path& program, const QStringList
 }
 
 bool RunKilledAt(const std::filesystem::path& program, const QStringList& arguments,
-                 const QProcessEnvironment& environment, const std::string& call, int count) {
+                 const QProcessEnvironment& environment, const KillPoint& point) {
     QProcess process;
     process.setProcessEnvironment(environment);
-    QStringList straced = {
+    QStringList traced = {
         QStringLiteral("-o"),
         QStringLiteral("/dev/null"),
         QStringLiteral("-e"),
-        QString::fromStdString("trace=" + call),
+        QString::fromStdString(std::string("trace=") + point.call),
         QStringLiteral("-e"),
-        QString::fromStdString("inject=" + call + ":signal=SIGKILL:when=" + std::to_string(count)),
+        QString::fromStdString(std::string("inject=") + point.call +
+                               ":signal=SIGKILL:when=" + std::to_string(point.count)),
         QString::fromStdString(program.string())};
-    straced += arguments;
-    process.start(QStringLiteral("strace"), straced);
+    traced += arguments;
+    process.start(QStringLiteral("strace"), traced);
     if (!process.waitForFinished(120000))
         process.kill();
     process.waitForFinished(10000);

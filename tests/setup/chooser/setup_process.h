@@ -25,11 +25,19 @@ QProcessEnvironment HeadlessEnvironment(const std::filesystem::path& cDrive,
 ProcessResult RunProcess(const std::filesystem::path& program, const QStringList& arguments,
                          const QProcessEnvironment& environment);
 
-// Runs `program` under strace, killed with SIGKILL as it enters the system call `call` for
-// the `count`th time, so that call itself never runs. Whether it was killed there; a
-// failure is added when it was not, or when strace could not trace it. Needs strace.
+// Where a program is killed: SIGKILL delivered as the process enters `call` for the
+// `count`-th time, so that call itself never runs. `when` says what the program is doing
+// then, for the name of a test's case.
+struct KillPoint {
+    const char* when;
+    const char* call;
+    int count;
+};
+
+// Runs `program` under strace, killed at `point`; whether it was killed there. A program
+// that ends any other way, or that strace cannot trace, fails the test.
 bool RunKilledAt(const std::filesystem::path& program, const QStringList& arguments,
-                 const QProcessEnvironment& environment, const std::string& call, int count);
+                 const QProcessEnvironment& environment, const KillPoint& point);
 
 // The lines of `text`, each without its line end.
 std::vector<std::string> LinesOf(const std::string& text);

@@ -5,6 +5,7 @@
 #include "setup/copy_one_file.h"
 #include "tests/platform/fs/fault_makers.h"
 #include "tests/setup/ui/installer_fixture.h"
+#include "tests/support/scoped_env.h"
 
 #include <QProcess>
 #include <fcntl.h>
@@ -19,6 +20,7 @@ namespace {
 namespace fs = plat::fs;
 using plat::ModalResult;
 using plat::MsgDlgType;
+using testing_support::ScopedUmask;
 
 constexpr uint32_t kReadOnlyHidden = fs::FILE_ATTRIBUTE_READONLY | fs::FILE_ATTRIBUTE_HIDDEN;
 
@@ -374,18 +376,6 @@ TEST_F(CopyOneFileTest, AFailedReadOfTheSourceIsRaised) {
     EXPECT_THROW(copier.CopyOneFile(R"(Z:\proc\self\mem)", R"(C:\dest\mem)"), plat::EInOutError);
     EXPECT_FALSE(state.CopyAborted);
 }
-
-// The process's mask for new files, set for the object's lifetime.
-class ScopedUmask {
-public:
-    explicit ScopedUmask(mode_t mask) : previous_(::umask(mask)) {}
-    ~ScopedUmask() { ::umask(previous_); }
-    ScopedUmask(const ScopedUmask&) = delete;
-    ScopedUmask& operator=(const ScopedUmask&) = delete;
-
-private:
-    mode_t previous_;
-};
 
 struct stat StatOf(const std::filesystem::path& file) {
     struct stat info {};

@@ -4,6 +4,7 @@
 #include "setup/copy_one_file.h"
 #include "tests/platform/fs/fault_makers.h"
 #include "tests/setup/ui/installer_fixture.h"
+#include "tests/support/scoped_env.h"
 
 #include <functional>
 #include <optional>
@@ -17,6 +18,7 @@ namespace {
 
 namespace fs = plat::fs;
 namespace stdfs = std::filesystem;
+using testing_support::ScopedUmask;
 
 int pumps = 0;
 std::function<void()> duringPump;
@@ -44,18 +46,6 @@ bool SameFile(const stdfs::path& a, const stdfs::path& b) {
 stdfs::perms ModeOf(const stdfs::path& file) {
     return stdfs::status(file).permissions();
 }
-
-// The process's umask for the object's lifetime.
-class ScopedUmask {
-public:
-    explicit ScopedUmask(mode_t mask) : previous_(::umask(mask)) {}
-    ~ScopedUmask() { ::umask(previous_); }
-    ScopedUmask(const ScopedUmask&) = delete;
-    ScopedUmask& operator=(const ScopedUmask&) = delete;
-
-private:
-    mode_t previous_;
-};
 
 setup::InstallerState PackageOnP() {
     setup::InstallerState state;

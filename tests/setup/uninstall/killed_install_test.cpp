@@ -5,9 +5,7 @@
 #include "tests/setup/chooser/setup_process.h"
 #include "tests/setup/ui/installer_fixture.h"
 
-#include <QProcess>
 #include <QStandardPaths>
-#include <csignal>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
@@ -20,14 +18,6 @@ namespace stdfs = std::filesystem;
 
 constexpr int kFiles = 1200;
 constexpr const char* kDestination = "Program Files/Dravo/Tool";
-
-// Where the install is killed: SIGKILL delivered as the process enters the given call for
-// the given time, so the call itself never runs.
-struct KillPoint {
-    const char* when;
-    const char* call;
-    int count;
-};
 
 class KilledInstallTest : public InstallerFixture {
 protected:
@@ -75,32 +65,9 @@ protected:
             Environment());
     }
 
-    // The install under strace, killed at `point`; whether it was killed there.
+    // The install, killed at `point`; whether it was killed there.
     bool InstallKilledAt(const KillPoint& point) {
-        QProcess process;
-        process.setProcessEnvironment(Environment());
-        QStringList arguments = {
-            QStringLiteral("-o"),
-            QStringLiteral("/dev/null"),
-            QStringLiteral("-e"),
-            QString::fromStdString(std::string("trace=") + point.call),
-            QStringLiteral("-e"),
-            QString::fromStdString(std::string("inject=") + point.call +
-                                   ":signal=SIGKILL:when=" + std::to_string(point.count)),
-            QString::fromStdString(PackageFile("setup").string())};
-        arguments += InstallArguments();
-        process.start(QStringLiteral("strace"), arguments);
-        if (!process.waitForFinished(120000))
-            process.kill();
-        process.waitForFinished(10000);
-        const std::string errors = process.readAllStandardError().toStdString();
-        // strace ends as its tracee did: killed.
-        const bool killed =
-            process.exitStatus() == QProcess::CrashExit || process.exitCode() == 128 + SIGKILL;
-        EXPECT_TRUE(killed) << "exit " << process.exitCode() << ": " << errors;
-        if (errors.find("ptrace") != std::string::npos)
-            ADD_FAILURE() << errors;
-        return killed;
+        return RunKilledAt(PackageFile("setup"), InstallArguments(), Environment(), point);
     }
 
     stdfs::path Installed(int file) const {

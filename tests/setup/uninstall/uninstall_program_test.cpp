@@ -7,9 +7,7 @@
 #include "tests/setup/chooser/setup_process.h"
 #include "tests/setup/uninstall/installed_product.h"
 
-#include <QProcess>
 #include <QStandardPaths>
-#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -17,6 +15,7 @@ namespace uninstall_test {
 namespace {
 
 namespace fs = std::filesystem;
+using setup_test::KillPoint;
 using setup_test::LinesOf;
 using setup_test::ProcessResult;
 using testing_support::ReadFile;
@@ -119,14 +118,6 @@ TEST_F(UninstallProgramTest, AFailedRemovalEndsWithStatus1AndKeepsTheRecord) {
     EXPECT_TRUE(fs::exists(tool.record.uninstaller));
 }
 
-// Where the removal of 2,000 files is killed: SIGKILL delivered as the process enters the
-// given call for the given time, so the call itself never runs.
-struct KillPoint {
-    const char* when;
-    const char* call;
-    int count;
-};
-
 class KilledUninstallTest : public UninstallProgramTest {
 protected:
     static constexpr int kParts = 20;
@@ -168,29 +159,12 @@ protected:
         return PartFolder(part) + "/file" + std::to_string(file) + ".bin";
     }
 
-    // The uninstall under strace, killed at `point`; whether it was killed there.
+    // The removal of 2,000 files, killed at `point`; whether it was killed there.
     bool UninstallKilledAt(const KillPoint& point) {
-        QProcess process;
-        process.setProcessEnvironment(Environment());
-        process.start(
-            QStringLiteral("strace"),
-            {QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("-e"),
-             QString::fromStdString(std::string("trace=") + point.call), QStringLiteral("-e"),
-             QString::fromStdString(std::string("inject=") + point.call +
-                                    ":signal=SIGKILL:when=" + std::to_string(point.count)),
-             QStringLiteral(SETUP_PROGRAM), QStringLiteral("--uninstall"), QStringLiteral("Tool"),
-             QStringLiteral("--unattended")});
-        if (!process.waitForFinished(120000))
-            process.kill();
-        process.waitForFinished(10000);
-        const std::string errors = process.readAllStandardError().toStdString();
-        // strace ends as its tracee did: killed.
-        const bool killed =
-            process.exitStatus() == QProcess::CrashExit || process.exitCode() == 128 + SIGKILL;
-        EXPECT_TRUE(killed) << "exit " << process.exitCode() << ": " << errors;
-        if (errors.find("ptrace") != std::string::npos)
-            ADD_FAILURE() << errors;
-        return killed;
+        return setup_test::RunKilledAt(
+            SETUP_PROGRAM,
+            {QStringLiteral("--uninstall"), QStringLiteral("Tool"), QStringLiteral("--unattended")},
+            Environment(), point);
     }
 
     int FilesLeft() const {
