@@ -2,6 +2,16 @@
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 
+# Every compile goes through ccache (bootstrap installs it), in one cache that every clone
+# of the project on this machine shares: paths under the clone are taken relative to it and
+# the working folder is left out of the key, so a fresh clone elsewhere hits what another
+# compiled. Only root's build compiles; the runs as an ordinary user compile nothing.
+export CMAKE_C_COMPILER_LAUNCHER := ccache
+export CMAKE_CXX_COMPILER_LAUNCHER := ccache
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := true
+export CCACHE_MAXSIZE ?= 8G
+
 .PHONY: bootstrap build run test test-load package deb bench fuzz clean
 
 bootstrap:

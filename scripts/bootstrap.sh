@@ -5,7 +5,7 @@ set -euo pipefail
 
 # qt6-charts-dev's CMake package needs Qt6OpenGL, which it does not depend on.
 packages=(
-  build-essential cmake ninja-build clang libclang-rt-14-dev pkg-config
+  build-essential cmake ninja-build ccache clang libclang-rt-14-dev lld pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev qt6-charts-dev libqt6opengl6-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev libxxhash-dev libidn2-dev
   xvfb openbox xdotool x11-apps x11-utils xauth imagemagick libxcb1-dev

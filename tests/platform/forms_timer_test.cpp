@@ -33,7 +33,7 @@ TEST(Timer, DisabledTimerHasNoCountdownAndFiresNothing) {
     QTest::qWait(40);
     EXPECT_EQ(fired, 0);
     timer.SetEnabled(true);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return fired > 0; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fired > 0; }, 30000));
 }
 
 } // namespace

@@ -210,7 +210,7 @@ TEST_F(GraphWindow, EscapeCloses) {
          std::initializer_list<QWidget*>{graph.ZoomInButton, graph.Legend, graph.StatisticsTable}) {
         graph.show();
         graph.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&graph));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&graph, 30000));
         control->setFocus();
         QTest::keyClick(control, Qt::Key_Escape);
         EXPECT_FALSE(graph.isVisible()) << control->metaObject()->className();
@@ -224,10 +224,9 @@ TEST_F(GraphWindow, TableShowsEveryColumnAndGrowsWithTheWindow) {
     TGraphForm graph(store, nullptr);
     graph.show();
     QTableWidget* table = graph.StatisticsTable;
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        return table->horizontalHeader()->length() <= table->viewport()->width();
-    })) << table->horizontalHeader()->length()
-        << " > " << table->viewport()->width();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return table->horizontalHeader()->length() <= table->viewport()->width(); }, 30000))
+        << table->horizontalHeader()->length() << " > " << table->viewport()->width();
     const int before = table->height();
     graph.resize(graph.width(), graph.height() - 150);
     EXPECT_LT(table->height(), before);

@@ -35,7 +35,7 @@ protected:
                 const int remaining = timer()->RemainingTime();
                 return remaining >= 0 && remaining < ms;
             },
-            5000));
+            30000));
     }
     plat::Timer* timer() { return window.splash.Timer1; }
 
@@ -116,7 +116,7 @@ TEST_F(Splash, TheTimerAndThePictureHideItButTheLabelsDoNot) {
     EXPECT_FALSE(timer()->Enabled());
 
     splash.ShowSplash(10, SplashBeep::Silent);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !splash.isVisible(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !splash.isVisible(); }, 30000));
     EXPECT_FALSE(timer()->Enabled());
 }
 

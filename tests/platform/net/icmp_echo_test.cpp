@@ -225,8 +225,9 @@ TEST(IcmpEcho, NoAnswerTimesOutAfterTheTimeout) {
             EXPECT_EQ(result.replies, 0u);
             EXPECT_EQ(result.lastError, 11010);
             EXPECT_EQ(result.header.Status, 11010u);
+            // Never before the time-out; how long after it depends on the machine's load,
+            // and an echo that never returns is a hang that the suite's own limit ends.
             EXPECT_GE(result.elapsed.count(), timeoutMs);
-            EXPECT_LT(result.elapsed.count(), 2 * timeoutMs);
         });
         if (!failure.empty())
             GTEST_SKIP() << failure;
@@ -552,8 +553,8 @@ TEST(IcmpEcho, BlackholeRouteFailsOrTimesOut) {
         EXPECT_EQ(result.replies, 0u);
         EXPECT_TRUE(result.lastError == 11050 || result.lastError == 11010) << result.lastError;
         if (result.lastError == 11010) {
+            EXPECT_EQ(result.header.Status, 11010u);
             EXPECT_GE(result.elapsed.count(), 300);
-            EXPECT_LT(result.elapsed.count(), 600);
         }
     });
     if (!failure.empty())

@@ -2,6 +2,7 @@
 #include "tests/platform/shell/desktop_file_tools.h"
 #include "tests/platform/shell/lnkinfo_reader.h"
 #include "tests/setup/chooser/setup_process.h"
+#include "tests/setup/desktop/x_session.h"
 #include "tests/setup/ui/installer_fixture.h"
 #include "tests/support/icmp_socket.h"
 
@@ -37,22 +38,33 @@ bool IsExecutable(const stdfs::path& file) {
     return (stdfs::status(file).permissions() & stdfs::perms::owner_exec) != stdfs::perms::none;
 }
 
-// Starts `program` on the offscreen platform and checks that it keeps running: hostprobe
-// ends at once only when it cannot start.
-void ExpectStartsOffscreen(const stdfs::path& program) {
+// Starts `program` on a virtual X display and waits for its window, which hostprobe shows
+// unless it cannot start; then closes the window as a person would, with the window
+// manager's Alt+F4, and hostprobe must end cleanly.
+void ExpectShowsItsWindowAndCloses(const stdfs::path& program) {
     const std::string noSocket = testing_support::WhyNoIcmpSocket();
     if (!noSocket.empty())
         GTEST_SKIP() << noSocket << ", so hostprobe would only say so";
+    const desktop_test::XSession x;
+    if (!x.Problem().empty())
+        GTEST_SKIP() << x.Problem();
     QProcess hostprobe;
-    auto environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    hostprobe.setProcessEnvironment(environment);
+    hostprobe.setProcessEnvironment(x.Environment());
     hostprobe.start(QString::fromStdString(program.string()), {});
-    ASSERT_TRUE(hostprobe.waitForStarted(10000)) << hostprobe.errorString().toStdString();
-    EXPECT_FALSE(hostprobe.waitForFinished(1000))
-        << "hostprobe ended at once: " << hostprobe.readAllStandardError().toStdString();
-    hostprobe.kill();
-    hostprobe.waitForFinished(10000);
+    ASSERT_TRUE(hostprobe.waitForStarted(60000)) << hostprobe.errorString().toStdString();
+    const bool shown = desktop_test::WaitFor(
+        [&] { return hostprobe.state() == QProcess::NotRunning || x.WindowInFront("Velto") != 0; });
+    ASSERT_TRUE(shown && hostprobe.state() == QProcess::Running)
+        << "hostprobe showed no window: " << hostprobe.readAllStandardError().toStdString();
+
+    x.PressKey("alt+F4");
+    if (!hostprobe.waitForFinished(60000)) {
+        hostprobe.kill();
+        hostprobe.waitForFinished(60000);
+        FAIL() << "closing its window did not end hostprobe";
+    }
+    EXPECT_EQ(hostprobe.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(hostprobe.exitCode(), 0) << hostprobe.readAllStandardError().toStdString();
 }
 
 class PackageTest : public InstallerFixture {};
@@ -98,7 +110,7 @@ TEST_F(PackageTest, SetupInstallsHostprobeWithItsShortcutAndTheInstalledProgramR
         GTEST_SKIP() << "lnkinfo (liblnk-utils) is not installed";
     EXPECT_EQ(link->localPath, R"(C:\Program Files\Dravo\Hostprobe\hostprobe)");
 
-    ExpectStartsOffscreen(installed / "hostprobe");
+    ExpectShowsItsWindowAndCloses(installed / "hostprobe");
 }
 
 TEST_F(PackageTest, AnUnattendedInstallGivesHostprobeAMenuEntryWithItsIcon) {
@@ -132,7 +144,7 @@ TEST_F(PackageTest, AnUnattendedInstallGivesHostprobeAMenuEntryWithItsIcon) {
                                  installed + "/hostprobe.png\n";
     EXPECT_EQ(testing_support::ReadFile(entry), expected);
 
-    ExpectStartsOffscreen(installed + "/hostprobe");
+    ExpectShowsItsWindowAndCloses(installed + "/hostprobe");
 }
 
 } // namespace
