@@ -182,11 +182,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 std::string UsageText() {
     return "Usage: setup [--unattended [--dir WINDOWS-PATH] [--verbose] [--log FILE]]\n"
            "       setup --uninstall PRODUCT [--unattended] [--log FILE]\n"
+           "       setup --list\n"
+           "       setup --verify PRODUCT\n"
            "       setup --unattended --dry-run [--dir WINDOWS-PATH] [--all-users]\n"
            "       setup --all-users --unattended [--dir WINDOWS-PATH] [--verbose] [--log FILE]\n"
            "       setup --all-users --uninstall PRODUCT [--unattended] [--log FILE]\n"
-           "       setup --list\n"
-           "       setup --verify PRODUCT\n"
            "       setup --help\n"
            "\n"
            "Installs the product that Setup.lst beside setup lists. Without options, setup\n"
