@@ -101,10 +101,11 @@ Answer AnswerOf(const std::vector<std::string>& arguments) {
 }
 
 // The arguments with every one that starts with a single dash given two, and the other way
-// round, as Qt takes either.
+// round, as Qt takes either; but "-h" is hostprobe's own short help, which "--h" is not.
 std::vector<std::string> OtherDashes(std::vector<std::string> arguments) {
     for (std::string& argument : arguments) {
-        if (argument.starts_with("--") && argument.size() > 2 && argument[2] != '-')
+        if (argument.starts_with("--") && argument.size() > 2 && argument[2] != '-' &&
+            argument != "--h")
             argument.erase(0, 1);
         else if (argument.starts_with("-") && argument.size() > 1 && argument[1] != '-' &&
                  argument != "-h")
