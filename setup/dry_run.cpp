@@ -18,6 +18,7 @@
 #include "setup/record/record_store.h"
 #include "setup/start_menu.h"
 #include "setup/unattended_install.h"
+#include "setup/unattended_opening.h"
 #include "setup/wizard_texts.h"
 
 #include <algorithm>
@@ -55,20 +56,8 @@ public:
            std::ostream& out, std::ostream& errors)
         : command_(command), drivesUnmade_(drivesUnmade), out_(out), errors_(errors) {}
 
-    int Run(const std::string& programFolder) {
-        state_.SetupDir = fs::WithTrailingBackslash(programFolder);
-        const std::optional<ListHead> head = ReadListHead(state_.SetupDir);
-        if (!head) {
-            Warn(kListReadError);
-            return kInstallFailed;
-        }
-        if (!ProductNameIsText(head->ProductName)) {
-            Warn(kProductNameNotText);
-            return kInstallFailed;
-        }
-        state_.ProductName = head->ProductName;
-        state_.RequiredBytes = head->RequiredBytes;
-        if (!DestinationAccepted())
+    int Run(const std::optional<std::string>& programFolder) {
+        if (!OpenUnattendedRun(command_, programFolder, state_) || !DestinationAccepted())
             return kInstallFailed;
         for (const std::string& folder : drivesUnmade_) {
             told_.insert(plat::UpperCase(folder));
@@ -88,15 +77,9 @@ public:
 private:
     // The install's checks in its order; the first that fails has warned as it does there.
     bool DestinationAccepted() {
-        if (command_.dir) {
-            if (const int position = FindInvalidPathChar(*command_.dir)) {
-                Warn(InvalidPathCharText(position));
-                return false;
-            }
-        }
-        state_.InstallDir = fs::WithTrailingBackslash(
-            command_.dir.value_or(DefaultDestination(state_.ProductName)));
-        SetDestinationDrive(state_, state_.InstallDir);
+        // The install adds the backslash when it starts; its checks and boxes name the folder
+        // as given.
+        state_.InstallDir = fs::WithTrailingBackslash(state_.InstallDir);
         if (!DriveUnmade() && !CheckDriveExists(state_))
             return false;
         const double found = static_cast<double>(FreeBytes());
@@ -263,13 +246,9 @@ int DryRunUnattended(const CommandLine& command, const std::optional<std::string
                      const std::vector<std::string>& drivesUnmade, std::ostream& out,
                      std::ostream& errors) {
     ConsoleDialogs dialogs(errors);
-    if (!programFolder) {
-        Warn(kListReadError);
-        return kInstallFailed;
-    }
     try {
         DryRun dryRun(command, drivesUnmade, out, errors);
-        const int status = dryRun.Run(*programFolder);
+        const int status = dryRun.Run(programFolder);
         out.flush();
         return status;
     } catch (const std::exception& error) {

@@ -1,22 +1,17 @@
 #include "setup/unattended_install.h"
 
-#include "platform/forms/dialogs.h"
 #include "platform/fs/drives.h"
 #include "platform/fs/win_path.h"
 #include "setup/checks.h"
 #include "setup/console_dialogs.h"
 #include "setup/install_run.h"
-#include "setup/list_file.h"
+#include "setup/unattended_opening.h"
 #include "setup/wizard_texts.h"
 
 #include <ostream>
 
 namespace setup {
 namespace {
-
-void Warn(const std::string& text) {
-    plat::MessageDlg(text, plat::MsgDlgType::Warning, plat::MsgDlgButtons::Ok);
-}
 
 // The install run's progress, where only the items can be told: each installed file's
 // Windows path a line on `out`, and each item a line on `items`, when they are given.
@@ -51,35 +46,16 @@ public:
                       std::ostream* items)
         : command_(command), errors_(errors), progress_(command.verbose ? &out : nullptr, items) {}
 
-    int Run(const std::string& programFolder) {
-        state_.SetupDir = plat::fs::WithTrailingBackslash(programFolder);
-        const std::optional<ListHead> head = ReadListHead(state_.SetupDir);
-        if (!head) {
-            Warn(kListReadError);
-            return kInstallFailed;
-        }
-        if (!ProductNameIsText(head->ProductName)) {
-            Warn(kProductNameNotText);
-            return kInstallFailed;
-        }
-        state_.ProductName = head->ProductName;
-        state_.RequiredBytes = head->RequiredBytes;
-        if (!DestinationAccepted())
+    int Run(const std::optional<std::string>& programFolder) {
+        if (!OpenUnattendedRun(command_, programFolder, state_) || !DestinationAccepted())
             return kInstallFailed;
         return Install();
     }
 
 private:
-    // The destination chooser's checks, in its order; the first that fails has warned.
+    // The destination chooser's checks after the opening's, in its order; the first that
+    // fails has warned.
     bool DestinationAccepted() {
-        if (command_.dir) {
-            if (const int position = FindInvalidPathChar(*command_.dir)) {
-                Warn(InvalidPathCharText(position));
-                return false;
-            }
-        }
-        state_.InstallDir = command_.dir.value_or(DefaultDestination(state_.ProductName));
-        SetDestinationDrive(state_, state_.InstallDir);
         return CheckDriveExists(state_) && CheckFreeSpace(state_) &&
                ConfirmCreateDir(state_, state_.InstallDir, {});
     }
@@ -122,14 +98,9 @@ private:
 int InstallUnattended(const CommandLine& command, const std::optional<std::string>& programFolder,
                       std::ostream& out, std::ostream& errors, std::ostream* items) {
     ConsoleDialogs dialogs(errors);
-    if (!programFolder) {
-        // Outside every mapped drive the list beside the program cannot be named.
-        Warn(kListReadError);
-        return kInstallFailed;
-    }
     try {
         UnattendedInstall install(command, out, errors, items);
-        return install.Run(*programFolder);
+        return install.Run(programFolder);
     } catch (const std::exception& error) {
         // A failed read of the list's head, before anything was installed.
         errors << ConsoleLine(error.what()) << std::endl;
