@@ -89,7 +89,7 @@ std::optional<std::string> FaithfulWinForm(std::string_view hostFolder) {
         return std::nullopt;
     const bool faithful = std::none_of(
         location->components.begin(), location->components.end(), [](const std::string& name) {
-            return IsRefusedName(name) || name.find('\\') != std::string::npos;
+            return name == ".." || IsRefusedName(name) || name.find('\\') != std::string::npos;
         });
     if (!faithful)
         return std::nullopt;

@@ -35,7 +35,9 @@ std::string ProgramFolder();
 // The Windows form of the host folder `hostFolder` (ending in "\\" when it ends in "/"),
 // when it has a faithful one: it lies on a mapped drive, and every name below the drive's
 // folder is one that Windows allows and holds no backslash, whose Windows form would name
-// another folder. Nothing otherwise.
+// another folder. Nor is any of them "..": the host climbs from wherever the link before it
+// leads, Windows by the name alone (and "C:\.." would climb out of the drive). Nothing
+// otherwise.
 std::optional<std::string> FaithfulWinForm(std::string_view hostFolder);
 
 } // namespace plat::fs

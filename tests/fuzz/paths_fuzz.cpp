@@ -59,16 +59,20 @@ bool Climbs(const std::vector<std::string>& components) {
     return false;
 }
 
-// Host paths come canonical, as the program's own folder does: one that climbs with ".."
-// is left out, since the Windows form applies its ".." below the drive's folder.
+// A host path that climbs with ".." has no faithful Windows form where the climb lies below
+// the drive's folder: the host climbs from wherever a link before it leads, Windows by the
+// name alone. The rest round-trip through their Windows form.
 void CheckHostPath(const plat::fs::DriveMap& map, std::string_view host) {
     const std::vector<std::string> hostNames = plat::fs::HostComponents(host);
-    if (Climbs(hostNames))
-        return;
     const plat::fs::ScopedDriveMap inForce(map);
     const auto winForm = plat::fs::FaithfulWinForm(host);
     if (!winForm)
         return;
+    if (Climbs(hostNames)) {
+        if (Climbs(plat::fs::ParseWinPath(*winForm).components))
+            std::abort();
+        return;
+    }
     const plat::fs::HostLocation location = plat::fs::LocateWinPath(*winForm);
     std::vector<std::string> names = plat::fs::HostComponents(location.root);
     names.insert(names.end(), location.components.begin(), location.components.end());

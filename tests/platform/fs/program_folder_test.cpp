@@ -18,6 +18,12 @@ TEST_F(MappedDrives, FaithfulWindowsNamesOfFolders) {
         {c + "/a*/b/", std::nullopt},
         {c + "/tab\there/", std::nullopt},
         {"/nowhere/mapped/", std::nullopt},
+        // The host takes ".." after any link below it, Windows by the name alone: C:\..\x
+        // would climb out of the drive, C:\Tool\..\x name C:\x whatever Tool is.
+        {c + "/../x/", std::nullopt},
+        {c + "/Tool/../x/", std::nullopt},
+        {c + "/Tool/..", std::nullopt},
+        {c + "/./Tool/.", "C:\\Tool"},
     };
     for (const auto& [host, windows] : cases) {
         SCOPED_TRACE(host);
