@@ -3,19 +3,13 @@
 // and the memory each 100,000 output lines cost while the output box fills and after.
 //
 //   long_run_bench [ROUNDS]     (default 1,000,000)
+#include "bench/pingtool/loopback_window.h"
 #include "bench/pingtool/process_memory.h"
-#include "pingtool/main_form.h"
-#include "pingtool/run_state.h"
 
 #include <QApplication>
-#include <QComboBox>
-#include <QPushButton>
-#include <QTimer>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <string>
 
 namespace {
 
@@ -37,35 +31,27 @@ struct Checkpoint {
     long rssKb = 0;
 };
 
-// Counts the run's rounds: the run lets the message pump work exactly once per round, and
-// a zero-interval timer fires once per pass of the pump. Stops the run after `total`.
+// Watches the run's rounds as they go, and stops the run after `total`.
 class RoundCounter {
 public:
-    RoundCounter(pingtool::TPingTstForm& form, long total) : form_(form), total_(total) {
-        tick_.setInterval(0);
-        QObject::connect(&tick_, &QTimer::timeout, [this] { Tick(); });
-    }
+    RoundCounter(bench::LoopbackWindow& window, long total) : window_(window), total_(total) {}
 
     void Run() {
         start_ = Clock::now();
         lastReport_ = start_;
         baseline_ = {0, StatusKilobytes("VmRSS")};
         std::printf("%10s %12s %10s %10s\n", "rounds", "rounds/s", "RSS MB", "peak MB");
-        tick_.start();
-        form_.PingButton->click();
-        tick_.stop();
+        window_.RunRounds(total_, [this](long done) { Tick(done); });
         Summarise();
     }
 
 private:
-    void Tick() {
-        ++rounds_;
+    void Tick(long done) {
+        rounds_ = done;
         if (rounds_ == kReportEvery / kLinesPerRound)
             boxFull_ = {rounds_, StatusKilobytes("VmRSS")};
         if (rounds_ % kReportEvery == 0)
             Report();
-        if (rounds_ >= total_)
-            form_.CancelButton->click();
     }
 
     void Report() {
@@ -93,10 +79,9 @@ private:
                     GrowthPer100kLines(baseline_, boxFull_), GrowthPer100kLines(boxFull_, end));
     }
 
-    pingtool::TPingTstForm& form_;
+    bench::LoopbackWindow& window_;
     long total_;
     long rounds_ = 0;
-    QTimer tick_;
     Clock::time_point start_;
     Clock::time_point lastReport_;
     Checkpoint baseline_;
@@ -111,18 +96,11 @@ int main(int argc, char** argv) {
     long rounds = argc > 1 ? std::atol(argv[1]) : 1000000;
 
     // The history file goes to a folder of its own, not beside the benchmark.
-    std::filesystem::path folder = std::filesystem::temp_directory_path() / "long_run_bench";
-    std::filesystem::create_directories(folder);
-    pingtool::RunState state;
-    pingtool::TPingTstForm form(state, folder);
-    form.show();
-    form.ComboPingLoops->setEditText(QStringLiteral("INFINITE"));
-    if (!form.ComboPingLoopsExit())
+    bench::LoopbackWindow window("long_run_bench");
+    if (!window.Ready())
         return 1;
-    form.HostCombo->setEditText(QStringLiteral("127.0.0.1"));
 
-    RoundCounter counter(form, rounds);
+    RoundCounter counter(window, rounds);
     counter.Run();
-    std::filesystem::remove_all(folder);
     return 0;
 }
