@@ -4,12 +4,14 @@
 #include "platform/fs/own_links.h"
 #include "platform/fs/path_errors.h"
 #include "platform/fs/sys.h"
+#include "platform/fs/whole_file_leftovers.h"
 
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
 #include <optional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,25 +32,55 @@ uint32_t CheckReplaceable(const std::string& target, const struct stat& info) {
 }
 
 // A name of its own beside `target`, hidden, and made exclusively, so that neither another
-// writer's new file nor a link slipped in under the name is ever opened.
+// writer's new file nor a link slipped in under the name is ever opened. The file is held
+// locked (see whole_file_leftovers.h) by `lockFd`, which stays open until the rename is done.
 struct NewFile {
     int fd;
+    int lockFd;
     std::string name;
 };
 
+// Locks the new file `fd` made at `name`; false when a cleaner removed the name before the
+// lock (a cleaner only removes), and a new name must be made. A file system that keeps no
+// locks leaves the file unlocked, and no cleaner can take it there either.
+sys::Result<bool> LockedAtName(int fd, const std::string& name) {
+    for (;;) {
+        auto locked = sys::Flock(fd, LOCK_EX);
+        if (locked.Ok())
+            break;
+        if (locked.Errno() != EINTR)
+            return true;
+    }
+    auto atName = sys::Lstat(name);
+    if (!atName.Ok() && atName.Errno() != ENOENT)
+        return sys::Error{atName.Call(), atName.Errno()};
+    return atName.Ok();
+}
+
 sys::Result<NewFile> CreateBeside(const std::string& target, mode_t mode) {
     static std::atomic<unsigned> made{0};
-    const std::filesystem::path path = target;
     for (;;) {
-        const std::string name =
-            (path.parent_path() / ("." + path.filename().string() + "." +
-                                   std::to_string(::getpid()) + "-" + std::to_string(made++)))
-                .string();
+        const std::string name = NewFileBeside(target, ::getpid(), made++);
         auto opened = sys::Open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, mode);
-        if (opened.Ok())
-            return NewFile{opened.Value(), name};
-        if (opened.Errno() != EEXIST)
+        if (!opened.Ok()) {
+            if (opened.Errno() == EEXIST)
+                continue;
             return sys::Error{opened.Call(), opened.Errno()};
+        }
+        const int fd = opened.Value();
+        auto locked = LockedAtName(fd, name);
+        if (locked.Ok() && !locked.Value()) {
+            sys::Close(fd);
+            continue;
+        }
+        const int lockFd = locked.Ok() ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
+        if (lockFd >= 0)
+            return NewFile{fd, lockFd, name};
+        const sys::Error error =
+            locked.Ok() ? sys::Error{"fcntl", errno} : sys::Error{locked.Call(), locked.Errno()};
+        sys::Close(fd);
+        sys::Unlink(name);
+        return error;
     }
 }
 
@@ -104,10 +136,12 @@ uint32_t WholeFileReplacement::Open(const std::string& host, LinkAtName links) {
     if (old)
         if (uint32_t refused = CheckReplaceable(target_, *old))
             return Fail(refused);
+    RemoveLeftNewFiles(std::filesystem::path(target_).parent_path().string());
     auto made = CreateBeside(target_, old ? S_IRUSR | S_IWUSR : 0666);
     if (!made.Ok())
         return Fail(ErrorForPath(made.Errno(), target_, IoStep::Open));
     fd_ = made.Value().fd;
+    lockFd_ = made.Value().lockFd;
     temporary_ = made.Value().name;
     if (old)
         if (uint32_t error = KeepOwnerAndMode(fd_, *old))
@@ -163,6 +197,7 @@ uint32_t WholeFileReplacement::Commit() {
     if (auto renamed = sys::Rename(temporary_, target_); !renamed.Ok())
         return Fail(ErrorForPath(renamed.Errno(), target_, IoStep::Write));
     temporary_.clear();
+    sys::Close(std::exchange(lockFd_, -1));
     return FlushFolderOf(target_);
 }
 
@@ -177,6 +212,8 @@ void WholeFileReplacement::Discard() {
         sys::Close(std::exchange(fd_, -1));
     if (!temporary_.empty())
         sys::Unlink(std::exchange(temporary_, {}));
+    if (lockFd_ >= 0)
+        sys::Close(std::exchange(lockFd_, -1));
     buffer_.clear();
 }
 

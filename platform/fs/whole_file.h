@@ -24,7 +24,9 @@ enum class LinkAtName {
 // file keeps the old one's permissions, and its owner where the system lets us.
 //
 // Every step returns 0 or the Windows error code; after a failure the new file is removed
-// and the old one is left as it was. A replacement not committed is discarded.
+// and the old one is left as it was. A replacement not committed is discarded. A new file
+// that a writer killed outright left behind is removed by the next write into its folder
+// (see whole_file_leftovers.h).
 class WholeFileReplacement {
 public:
     WholeFileReplacement() = default;
@@ -53,6 +55,7 @@ private:
     std::string target_;
     std::string temporary_;
     int fd_ = -1;
+    int lockFd_ = -1; // holds the new file's lock until it is in place
     std::string buffer_;
     uint32_t error_ = 0; // the first failure; everything after it fails the same way
 };

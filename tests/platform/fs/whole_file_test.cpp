@@ -7,11 +7,14 @@
 #include "tests/platform/fs/fault_makers.h"
 #include "tests/support/temp_dir.h"
 
+#include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -154,6 +157,47 @@ TEST(ReplaceFileWhole, AReplacementNeverCommittedLeavesTheOldFile) {
     }
     EXPECT_EQ(ReadFile(folder / "name"), "old");
     EXPECT_EQ(Names(folder.Path()), std::set<std::string>{"name"});
+}
+
+// Runs `write` in a child process; its exit status, or 128 + the signal that ended it.
+int InChild(const std::function<int()>& write) {
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(write());
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+}
+
+// A writer killed outright mid-write leaves its new file; the next write into the folder,
+// from any process, removes it, but never the new file of a writer still at work, nor a
+// file that only looks like one.
+TEST(ReplaceFileWhole, ANewFileLeftByAKilledWriterGoesAtTheNextWriteThere) {
+    TempDir folder;
+    WriteFile(folder / "name", "old");
+    WriteFile(folder / ".name.txt", "the user's");
+    const int killed = InChild([&] {
+        pf::WholeFileReplacement replacement;
+        if (replacement.Open((folder / "name").string()) || replacement.Write("half"))
+            return 1;
+        ::kill(::getpid(), SIGKILL);
+        return 2;
+    });
+    ASSERT_EQ(killed, 128 + SIGKILL);
+    ASSERT_EQ(Names(folder.Path()).size(), 3u) << "the killed writer's new file stays for now";
+
+    pf::WholeFileReplacement atWork;
+    ASSERT_EQ(atWork.Open((folder / "other").string()), pf::ERROR_SUCCESS);
+    ASSERT_EQ(atWork.Write("other's"), pf::ERROR_SUCCESS);
+    const int replaced = InChild(
+        [&] { return static_cast<int>(pf::ReplaceFileWhole((folder / "name").string(), "new")); });
+    EXPECT_EQ(replaced, 0);
+    EXPECT_EQ(Names(folder.Path()).size(), 3u) << "the writer at work keeps its new file";
+    ASSERT_EQ(atWork.Commit(), pf::ERROR_SUCCESS);
+
+    EXPECT_EQ(Names(folder.Path()), (std::set<std::string>{"name", "other", ".name.txt"}));
+    EXPECT_EQ(ReadFile(folder / "name"), "new");
+    EXPECT_EQ(ReadFile(folder / "other"), "other's");
 }
 
 // A disk that fills part-way through the new file: the old file stays byte for byte, and

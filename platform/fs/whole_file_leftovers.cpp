@@ -1,0 +1,79 @@
+#include "platform/fs/whole_file_leftovers.h"
+
+#include "platform/fs/sys.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fcntl.h>
+#include <filesystem>
+#include <mutex>
+#include <set>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace plat::fs {
+namespace {
+
+bool AllDigits(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+        return std::isdigit(static_cast<unsigned char>(c));
+    });
+}
+
+bool SameFile(const struct stat& one, const struct stat& other) {
+    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
+// Removes `path` if it is this user's regular file that no writer holds.
+void RemoveIfLeftOver(const std::string& path) {
+    auto opened = sys::Open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (!opened.Ok())
+        return;
+    const int fd = opened.Value();
+    auto held = sys::Fstat(fd);
+    if (held.Ok() && S_ISREG(held.Value().st_mode) && held.Value().st_uid == ::geteuid() &&
+        sys::Flock(fd, LOCK_EX | LOCK_NB).Ok()) {
+        // Still the file at the name: not one another cleaner took away and a writer made anew.
+        auto atName = sys::Lstat(path);
+        if (atName.Ok() && SameFile(atName.Value(), held.Value()))
+            sys::Unlink(path);
+    }
+    sys::Close(fd);
+}
+
+} // namespace
+
+std::string NewFileBeside(const std::string& target, pid_t pid, unsigned count) {
+    const std::filesystem::path path = target;
+    return (path.parent_path() / ("." + path.filename().string() + "." + std::to_string(pid) + "-" +
+                                  std::to_string(count)))
+        .string();
+}
+
+bool IsNewFileName(std::string_view name) {
+    const size_t dash = name.rfind('-');
+    if (name.size() < 2 || name.front() != '.' || dash == std::string_view::npos)
+        return false;
+    const size_t dot = name.rfind('.', dash);
+    return dot != std::string_view::npos && dot > 1 &&
+           AllDigits(name.substr(dot + 1, dash - dot - 1)) && AllDigits(name.substr(dash + 1));
+}
+
+void RemoveLeftNewFiles(const std::string& folder) {
+    static std::mutex guard;
+    static std::set<std::string> done;
+    {
+        const std::lock_guard<std::mutex> lock(guard);
+        if (!done.insert(folder).second)
+            return;
+    }
+    auto names = sys::ListDirectory(folder.empty() ? "." : folder);
+    if (!names.Ok())
+        return;
+    for (const std::string& name : names.Value())
+        if (IsNewFileName(name))
+            RemoveIfLeftOver((std::filesystem::path(folder) / name).string());
+}
+
+} // namespace plat::fs

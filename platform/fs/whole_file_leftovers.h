@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+namespace plat::fs {
+
+// The new files that a whole-file writer killed outright (kill -9, a power cut) leaves
+// beside the files it was replacing, and their removal. A writer holds a lock on its new
+// file from the moment it makes it until the rename has put it in place; the system lets
+// go of the lock when the writer ends, however it ends. A new file that no one holds is
+// therefore left over, wherever its writer ran (another PID namespace, another machine
+// sharing the folder and its locks).
+
+// The name of the new file beside `target` made by process `pid` as its `count`-th:
+// ".NAME.PID-COUNT".
+std::string NewFileBeside(const std::string& target, pid_t pid, unsigned count);
+
+// Whether `name` has the form of a new file's name.
+bool IsNewFileName(std::string_view name);
+
+// Removes from `folder` the new files left over that belong to this user, once per folder
+// in a process. Each is taken only while no writer holds it, and only while it is still
+// the file at its name. One that cannot be examined or removed stays; the write that asked
+// goes on.
+void RemoveLeftNewFiles(const std::string& folder);
+
+} // namespace plat::fs
