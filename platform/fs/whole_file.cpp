@@ -136,7 +136,7 @@ uint32_t WholeFileReplacement::Open(const std::string& host, LinkAtName links) {
     if (old)
         if (uint32_t refused = CheckReplaceable(target_, *old))
             return Fail(refused);
-    RemoveLeftNewFiles(std::filesystem::path(target_).parent_path().string());
+    RemoveLeftNewFiles(target_);
     auto made = CreateBeside(target_, old ? S_IRUSR | S_IWUSR : 0666);
     if (!made.Ok())
         return Fail(ErrorForPath(made.Errno(), target_, IoStep::Open));

@@ -25,7 +25,7 @@ enum class LinkAtName {
 //
 // Every step returns 0 or the Windows error code; after a failure the new file is removed
 // and the old one is left as it was. A replacement not committed is discarded. A new file
-// that a writer killed outright left behind is removed by the next write into its folder
+// that a writer killed outright left behind is removed by the next write of that file
 // (see whole_file_leftovers.h).
 class WholeFileReplacement {
 public:

@@ -6,8 +6,6 @@
 #include <cctype>
 #include <fcntl.h>
 #include <filesystem>
-#include <mutex>
-#include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,28 +49,25 @@ std::string NewFileBeside(const std::string& target, pid_t pid, unsigned count) 
         .string();
 }
 
-bool IsNewFileName(std::string_view name) {
-    const size_t dash = name.rfind('-');
-    if (name.size() < 2 || name.front() != '.' || dash == std::string_view::npos)
+bool IsNewFileOf(std::string_view name, std::string_view targetName) {
+    if (name.size() < targetName.size() + 2 || name.front() != '.' ||
+        name.substr(1, targetName.size()) != targetName || name[targetName.size() + 1] != '.')
         return false;
-    const size_t dot = name.rfind('.', dash);
-    return dot != std::string_view::npos && dot > 1 &&
-           AllDigits(name.substr(dot + 1, dash - dot - 1)) && AllDigits(name.substr(dash + 1));
+    const std::string_view mark = name.substr(targetName.size() + 2);
+    const size_t dash = mark.find('-');
+    return dash != std::string_view::npos && AllDigits(mark.substr(0, dash)) &&
+           AllDigits(mark.substr(dash + 1));
 }
 
-void RemoveLeftNewFiles(const std::string& folder) {
-    static std::mutex guard;
-    static std::set<std::string> done;
-    {
-        const std::lock_guard<std::mutex> lock(guard);
-        if (!done.insert(folder).second)
-            return;
-    }
+void RemoveLeftNewFiles(const std::string& target) {
+    const std::filesystem::path path = target;
+    const std::string folder = path.parent_path().string();
+    const std::string targetName = path.filename().string();
     auto names = sys::ListDirectory(folder.empty() ? "." : folder);
     if (!names.Ok())
         return;
     for (const std::string& name : names.Value())
-        if (IsNewFileName(name))
+        if (IsNewFileOf(name, targetName))
             RemoveIfLeftOver((std::filesystem::path(folder) / name).string());
 }
 

@@ -17,13 +17,14 @@ namespace plat::fs {
 // ".NAME.PID-COUNT".
 std::string NewFileBeside(const std::string& target, pid_t pid, unsigned count);
 
-// Whether `name` has the form of a new file's name.
-bool IsNewFileName(std::string_view name);
+// Whether `name` has the form of a new file's name for a target named `targetName`.
+bool IsNewFileOf(std::string_view name, std::string_view targetName);
 
-// Removes from `folder` the new files left over that belong to this user, once per folder
-// in a process. Each is taken only while no writer holds it, and only while it is still
-// the file at its name. One that cannot be examined or removed stays; the write that asked
-// goes on.
-void RemoveLeftNewFiles(const std::string& folder);
+// Removes the new files left over beside `target` that belong to this user. Only the target's own
+// new files are looked at, never other names in its folder, which may be the user's (a
+// ".notes.2024-12" in a folder a graph is saved to). Each is taken only while no writer holds it,
+// and only while it is still the file at its name. One that cannot be examined or removed stays;
+// the write that asked goes on.
+void RemoveLeftNewFiles(const std::string& target);
 
 } // namespace plat::fs

@@ -169,13 +169,14 @@ int InChild(const std::function<int()>& write) {
     return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
 }
 
-// A writer killed outright mid-write leaves its new file; the next write into the folder,
-// from any process, removes it, but never the new file of a writer still at work, nor a
-// file that only looks like one.
-TEST(ReplaceFileWhole, ANewFileLeftByAKilledWriterGoesAtTheNextWriteThere) {
+// A writer killed outright mid-write leaves its new file; the next write of that file, from
+// any process, removes it, but never the new file of a writer still at work on it, nor a
+// file of another name in the folder, even one named as a new file is.
+TEST(ReplaceFileWhole, ANewFileLeftByAKilledWriterGoesAtTheNextWriteOfItsFile) {
     TempDir folder;
     WriteFile(folder / "name", "old");
     WriteFile(folder / ".name.txt", "the user's");
+    WriteFile(folder / ".notes.2024-12", "the user's too");
     const int killed = InChild([&] {
         pf::WholeFileReplacement replacement;
         if (replacement.Open((folder / "name").string()) || replacement.Write("half"))
@@ -184,20 +185,22 @@ TEST(ReplaceFileWhole, ANewFileLeftByAKilledWriterGoesAtTheNextWriteThere) {
         return 2;
     });
     ASSERT_EQ(killed, 128 + SIGKILL);
-    ASSERT_EQ(Names(folder.Path()).size(), 3u) << "the killed writer's new file stays for now";
+    ASSERT_EQ(Names(folder.Path()).size(), 4u) << "the killed writer's new file stays for now";
 
     pf::WholeFileReplacement atWork;
-    ASSERT_EQ(atWork.Open((folder / "other").string()), pf::ERROR_SUCCESS);
-    ASSERT_EQ(atWork.Write("other's"), pf::ERROR_SUCCESS);
+    ASSERT_EQ(atWork.Open((folder / "name").string()), pf::ERROR_SUCCESS);
+    ASSERT_EQ(atWork.Write("at work"), pf::ERROR_SUCCESS);
+    EXPECT_EQ(Names(folder.Path()).size(), 4u) << "the killed writer's new file is gone";
     const int replaced = InChild(
         [&] { return static_cast<int>(pf::ReplaceFileWhole((folder / "name").string(), "new")); });
     EXPECT_EQ(replaced, 0);
-    EXPECT_EQ(Names(folder.Path()).size(), 3u) << "the writer at work keeps its new file";
+    EXPECT_EQ(Names(folder.Path()).size(), 4u) << "the writer at work keeps its new file";
+    EXPECT_EQ(ReadFile(folder / "name"), "new");
     ASSERT_EQ(atWork.Commit(), pf::ERROR_SUCCESS);
 
-    EXPECT_EQ(Names(folder.Path()), (std::set<std::string>{"name", "other", ".name.txt"}));
-    EXPECT_EQ(ReadFile(folder / "name"), "new");
-    EXPECT_EQ(ReadFile(folder / "other"), "other's");
+    EXPECT_EQ(Names(folder.Path()), (std::set<std::string>{"name", ".name.txt", ".notes.2024-12"}));
+    EXPECT_EQ(ReadFile(folder / "name"), "at work");
+    EXPECT_EQ(ReadFile(folder / ".notes.2024-12"), "the user's too");
 }
 
 // A disk that fills part-way through the new file: the old file stays byte for byte, and
