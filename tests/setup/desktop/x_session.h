@@ -29,6 +29,9 @@ public:
 
     // The window that has the keyboard, as the window manager says; 0 when none.
     unsigned long ActiveWindow() const;
+    // Every window that had the keyboard since the session began, in the order the window
+    // manager gave it (each change of _NET_ACTIVE_WINDOW, 0 where no window had it).
+    std::vector<unsigned long> ActiveWindowHistory() const;
     std::string WindowName(unsigned long window) const;
     // The window named `title` when it has the keyboard and stands above every other window;
     // 0 otherwise.
@@ -46,11 +49,13 @@ private:
     std::optional<std::string> Tool(const char* program, const QStringList& arguments) const;
     bool StartServer();
     bool StartWindowManager();
+    bool StartActiveWindowWatch();
 
     testing_support::TempDir folder_;
     QString display_;
     QProcess server_;
     QProcess windowManager_;
+    QProcess activeWindowWatch_;
     std::string problem_;
 };
 
