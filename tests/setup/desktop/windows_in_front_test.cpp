@@ -25,8 +25,9 @@ constexpr const char* kConfirm = "Confirm";
 class WindowsInFront : public testing::Test {
 protected:
     void SetUp() override {
-        if (!x.Problem().empty())
-            GTEST_SKIP() << x.Problem();
+        if (!x.Missing().empty())
+            GTEST_SKIP() << x.Missing();
+        ASSERT_EQ(x.Problem(), "");
         fs::create_directories(package);
         fs::create_directories(root / "c/Program Files/Dravo/Tool");
         fs::copy_file(SETUP_PROGRAM, package / "setup");

@@ -51,7 +51,7 @@ XSession::XSession() {
     testing_support::WriteFile(folder_ / "lsan.supp", "leak:libdbus-1.so\n");
     for (const char* tool : {"Xvfb", "openbox", "xdotool", "xprop"})
         if (Find(tool).isEmpty()) {
-            problem_ = std::string(tool) + " is not installed (xvfb, openbox, xdotool, x11-utils)";
+            missing_ = std::string(tool) + " is not installed (xvfb, openbox, xdotool, x11-utils)";
             return;
         }
     if (StartServer() && StartWindowManager())
@@ -105,7 +105,8 @@ bool XSession::StartWindowManager() {
         return check && check->find("window id") != std::string::npos;
     });
     if (!managing || windowManager_.state() == QProcess::NotRunning) {
-        problem_ = "openbox did not start: " + windowManager_.readAllStandardError().toStdString();
+        problem_ = "openbox did not start: " + windowManager_.readAllStandardError().toStdString() +
+                   "\nXvfb said: " + server_.readAllStandardError().toStdString();
         return false;
     }
     return true;
@@ -127,7 +128,8 @@ bool XSession::StartActiveWindowWatch() {
     });
     if (!watching || activeWindowWatch_.state() == QProcess::NotRunning) {
         problem_ = "xprop could not watch the active window: " +
-                   activeWindowWatch_.readAllStandardError().toStdString();
+                   activeWindowWatch_.readAllStandardError().toStdString() +
+                   "\nXvfb said: " + server_.readAllStandardError().toStdString();
         return false;
     }
     return true;

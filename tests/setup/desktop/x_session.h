@@ -21,6 +21,8 @@ public:
     XSession(const XSession&) = delete;
     XSession& operator=(const XSession&) = delete;
 
+    // Empty when every tool the session needs is installed; otherwise which one is not.
+    const std::string& Missing() const { return missing_; }
     // Empty when the session runs; otherwise why it could not start.
     const std::string& Problem() const { return problem_; }
     // The environment a program started on this display gets, with the leak checker told of
@@ -56,6 +58,7 @@ private:
     QProcess server_;
     QProcess windowManager_;
     QProcess activeWindowWatch_;
+    std::string missing_;
     std::string problem_;
 };
 
