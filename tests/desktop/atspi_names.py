@@ -214,16 +214,18 @@ class Run:
         self.failures = []
         self.printed = set()
 
-    def until(self, what, describe):
+    def until(self, what, describe, read=None):
         """Reads the windows until `what(reading)` holds; a failure, with the tree, when the
-        program ends or the safety net runs out first."""
+        program ends or the safety net runs out first. `read` reads less than the whole
+        tree of every window, which takes a while where a window holds many controls."""
+        read = read or (lambda: Reading(self.app))
         deadline = time.monotonic() + SAFETY_NET_SECONDS
         while True:
             # Whether the program still ran before this reading: a program that ends after
             # it is read again, so that what it showed last is not missed.
             ended = self.program.ended()
             try:
-                reading = Reading(self.app)
+                reading = read()
                 outcome = what(reading)
             except GLib.GError:
                 # A window went while it was read (a box answered, or the program ended):
@@ -235,7 +237,7 @@ class Run:
                 break
             time.sleep(0.1)
         if not outcome:
-            if reading is not None:
+            if isinstance(reading, Reading):
                 self.show(reading)
             failure = (describe(reading) if reading is not None
                        else "the windows could not be read")
@@ -263,8 +265,9 @@ class Run:
     def step(self, fields):
         kind, window = fields[0], fields[1]
         if kind == "!gone":
-            self.until(lambda r: all(w.name != window for w in windows_on_screen(self.app)),
-                       lambda r: f"the window {window} stayed on screen")
+            self.until(lambda windows: all(w.name != window for w in windows),
+                       lambda _: f"the window {window} stayed on screen",
+                       read=lambda: windows_on_screen(self.app))
             return
         if kind == "!press":
             role, name = fields[2], fields[3]
