@@ -97,15 +97,18 @@ bool XSession::StartServer() {
 bool XSession::StartWindowManager() {
     windowManager_.setProcessEnvironment(Environment());
     windowManager_.start(Find("openbox"), {});
+    std::optional<std::string> check;
     const bool managing = WaitFor([&] {
         if (windowManager_.state() == QProcess::NotRunning)
             return true;
-        auto check =
+        check =
             Tool("xprop", {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
         return check && check->find("window id") != std::string::npos;
     });
     if (!managing || windowManager_.state() == QProcess::NotRunning) {
-        problem_ = "openbox did not start: " + windowManager_.readAllStandardError().toStdString() +
+        problem_ = "openbox did not start on " + display_.toStdString() + ": " +
+                   windowManager_.readAllStandardError().toStdString() +
+                   "\nxprop last said: " + check.value_or("(it failed)") +
                    "\nXvfb said: " + server_.readAllStandardError().toStdString();
         return false;
     }
