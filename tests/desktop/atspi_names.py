@@ -4,7 +4,11 @@ windows as a user of a screen reader would (pressing buttons and menu items, typ
 boxes, all through AT-SPI), and checks that every control of every window on screen has a
 name, and the names, descriptions and labels expected of it.
 
-    atspi_names.py APPLICATION EXPECTED-FILE
+    atspi_names.py APPLICATION EXPECTED-FILE PROGRAM-LOG PROGRAM [ARGUMENT...]
+
+Starts PROGRAM itself, its output going to PROGRAM-LOG, so that every wait ends as soon as
+the program does: a program that ended before it showed what was awaited is a failure
+at once. The program is ended when the reading is done.
 
 EXPECTED-FILE holds one line per control or text: window name, role, the name a screen
 reader speaks, description, label (the name of what labels it, or "-"), separated by tabs;
@@ -22,6 +26,7 @@ every control above them has been found:
 Prints each window's tree as read. Exits 1 when a control lacks a name, or an expected
 control or text does not come.
 """
+import subprocess
 import sys
 import time
 
@@ -41,14 +46,39 @@ CONTROL_ROLES = {
 INNER_ROLES = {pyatspi.ROLE_COMBO_BOX, pyatspi.ROLE_TEXT, pyatspi.ROLE_TABLE,
                pyatspi.ROLE_LIST, pyatspi.ROLE_TREE}
 
-# Only a bound on a program that never shows what is asked for: every wait ends as soon as
-# the awaited window, control or text is there.
+# Only a bound on a program that hangs without showing what is asked for: every wait ends
+# as soon as the awaited window, control or text is there, or the program has ended.
 SAFETY_NET_SECONDS = 60
 
 
-def find_application(name):
+class Program:
+    """The program read, started here so that its end is known the moment it comes."""
+
+    def __init__(self, argv, log_file):
+        with open(log_file, "ab") as log:
+            self.process = subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=log,
+                                            stderr=log)
+
+    def ended(self):
+        return self.process.poll() is not None
+
+    def how_it_ended(self):
+        status = self.process.returncode
+        return f"killed by signal {-status}" if status < 0 else f"exit status {status}"
+
+    def stop(self):
+        if not self.ended():
+            self.process.terminate()
+            try:
+                self.process.wait(SAFETY_NET_SECONDS)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+
+
+def find_application(name, program):
     deadline = time.monotonic() + SAFETY_NET_SECONDS
-    while time.monotonic() < deadline:
+    while time.monotonic() < deadline and not program.ended():
         desktop = pyatspi.Registry.getDesktop(0)
         for app in desktop:
             if app is not None and app.name == name and app.childCount > 0:
@@ -178,31 +208,42 @@ def editable_of(node):
 
 
 class Run:
-    def __init__(self, app):
+    def __init__(self, app, program):
         self.app = app
+        self.program = program
         self.failures = []
         self.printed = set()
 
-    def until(self, what, describe):
+    def until(self, what, describe, read=None):
         """Reads the windows until `what(reading)` holds; a failure, with the tree, when the
-        safety net runs out first."""
+        program ends or the safety net runs out first. `read` reads less than the whole
+        tree of every window, which takes a while where a window holds many controls."""
+        read = read or (lambda: Reading(self.app))
         deadline = time.monotonic() + SAFETY_NET_SECONDS
         while True:
+            # Whether the program still ran before this reading: a program that ends after
+            # it is read again, so that what it showed last is not missed.
+            ended = self.program.ended()
             try:
-                reading = Reading(self.app)
+                reading = read()
                 outcome = what(reading)
             except GLib.GError:
-                # A window went while it was read (a box answered): read again.
+                # A window went while it was read (a box answered, or the program ended):
+                # read again.
                 reading, outcome = None, False
-                if time.monotonic() <= deadline:
+                if time.monotonic() <= deadline and not ended:
                     continue
-                reading = Reading(self.app)
-            if outcome or time.monotonic() > deadline:
+            if outcome or ended or time.monotonic() > deadline:
                 break
             time.sleep(0.1)
         if not outcome:
-            self.show(reading)
-            self.failures.append(describe(reading))
+            if isinstance(reading, Reading):
+                self.show(reading)
+            failure = (describe(reading) if reading is not None
+                       else "the windows could not be read")
+            if ended:
+                failure += f" (the program ended first, {self.program.how_it_ended()})"
+            self.failures.append(failure)
         return reading if outcome else None
 
     def show(self, reading):
@@ -224,8 +265,9 @@ class Run:
     def step(self, fields):
         kind, window = fields[0], fields[1]
         if kind == "!gone":
-            self.until(lambda r: all(w.name != window for w in windows_on_screen(self.app)),
-                       lambda r: f"the window {window} stayed on screen")
+            self.until(lambda windows: all(w.name != window for w in windows),
+                       lambda _: f"the window {window} stayed on screen",
+                       read=lambda: windows_on_screen(self.app))
             return
         if kind == "!press":
             role, name = fields[2], fields[3]
@@ -264,12 +306,21 @@ class Run:
 
 
 def main():
-    application, expected_file = sys.argv[1], sys.argv[2]
-    app = find_application(application)
+    application, expected_file, program_log = sys.argv[1:4]
+    program = Program(sys.argv[4:], program_log)
+    try:
+        return read_program(application, expected_file, program)
+    finally:
+        program.stop()
+
+
+def read_program(application, expected_file, program):
+    app = find_application(application, program)
     if app is None:
-        print(f"FAIL: {application} never showed a window on the accessibility bus")
+        print(f"FAIL: {application} never showed a window on the accessibility bus"
+              + (f" (it ended, {program.how_it_ended()})" if program.ended() else ""))
         return 1
-    run = Run(app)
+    run = Run(app, program)
     rows = []
     with open(expected_file, encoding="utf-8") as expected:
         for line in expected:

@@ -35,27 +35,27 @@ if ! read -r display_number <"$tmp/display"; then
   exit 1
 fi
 
-# One session bus for the launcher, the program and the reader; the session ends with the
-# reader, and the launcher and the program with it.
+# One session bus for the launcher, the reader and the program, which the reader starts
+# and ends; the session ends with the reader, and the launcher with it.
 export DISPLAY=":$display_number" HOME="$tmp" XDG_RUNTIME_DIR="$tmp" NO_AT_BRIDGE=0
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1
-exec 4>"$tmp/program.log"
 status=0
 dbus-run-session -- bash -c '
-  launcher=$1 reader=$2 expected=$3 application=$4
-  shift 4
+  launcher=$1
+  shift
   "$launcher" --launch-immediately &
   launcher_pid=$!
-  "$@" >&4 2>&4 &
-  program_pid=$!
   status=0
-  /usr/bin/python3 "$reader" "$application" "$expected" || status=$?
-  kill "$program_pid" "$launcher_pid" 2>/dev/null
+  /usr/bin/python3 "$@" || status=$?
+  kill "$launcher_pid" 2>/dev/null
   wait
   exit $status
-' bash "$launcher" "$here/atspi_names.py" "$expected" "$application" "$@" || status=$?
+' bash "$launcher" "$here/atspi_names.py" "$application" "$expected" "$tmp/program.log" "$@" ||
+  status=$?
 if [ $status -ne 0 ]; then
   echo "--- the program said:" >&2
   cat "$tmp/program.log" >&2
+  echo "--- the X server said:" >&2
+  cat "$tmp/xvfb.log" >&2
 fi
 exit $status

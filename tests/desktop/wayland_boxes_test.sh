@@ -33,22 +33,19 @@ start_headless_weston
 # method, which Qt uses on X11, stands in for it.
 export WAYLAND_DISPLAY=wayland-test QT_QPA_PLATFORM=wayland QT_IM_MODULE=compose NO_AT_BRIDGE=0
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1
-exec 4>"$tmp/protocol.log"
 status=0
 dbus-run-session -- bash -c '
-  launcher=$1 reader=$2 steps=$3 application=$4
-  shift 4
+  launcher=$1
+  shift
   "$launcher" --launch-immediately &
   launcher_pid=$!
-  WAYLAND_DEBUG=client "$@" >/dev/null 2>&4 &
-  program_pid=$!
   status=0
-  /usr/bin/python3 "$reader" "$application" "$steps" >&2 || status=$?
-  kill "$program_pid" "$launcher_pid" 2>/dev/null
+  /usr/bin/python3 "$@" >&2 || status=$?
+  kill "$launcher_pid" 2>/dev/null
   wait
   exit $status
-' bash "$launcher" "$here/atspi_names.py" "$steps" "$application" "$@" 2>"$tmp/reader.log" ||
-  status=$?
+' bash "$launcher" "$here/atspi_names.py" "$application" "$steps" "$tmp/protocol.log" \
+  env WAYLAND_DEBUG=client "$@" 2>"$tmp/reader.log" || status=$?
 if [ $status -ne 0 ]; then
   cat "$tmp/reader.log" >&2
   echo "FAIL: the boxes did not come up" >&2

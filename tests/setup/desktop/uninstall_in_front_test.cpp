@@ -18,8 +18,9 @@ constexpr const char* kDir = "c/Program Files/Dravo/Tool";
 class UninstallInFront : public testing::Test {
 protected:
     void SetUp() override {
-        if (!x.Problem().empty())
-            GTEST_SKIP() << x.Problem();
+        if (!x.Missing().empty())
+            GTEST_SKIP() << x.Missing();
+        ASSERT_EQ(x.Problem(), "");
         tool.Folder(kDir);
         tool.File(std::string(kDir) + "/tool.exe", "program");
         tool.UninstallItems();

@@ -6,9 +6,10 @@
 
 #include <QProcess>
 #include <algorithm>
-#include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sstream>
 
 namespace desktop_test {
 namespace {
@@ -20,15 +21,13 @@ constexpr const char* kProgress = "Olvane Installation Progress";
 constexpr const char* kBackdrop = "Olvane Setup";
 constexpr const char* kWarning = "Warning";
 constexpr const char* kConfirm = "Confirm";
-// How soon a window that must have the keyboard has it: far below the second the
-// backdrop's timer waits before it brings the wizard forward.
-constexpr auto kAtOnce = std::chrono::milliseconds(300);
 
 class WindowsInFront : public testing::Test {
 protected:
     void SetUp() override {
-        if (!x.Problem().empty())
-            GTEST_SKIP() << x.Problem();
+        if (!x.Missing().empty())
+            GTEST_SKIP() << x.Missing();
+        ASSERT_EQ(x.Problem(), "");
         fs::create_directories(package);
         fs::create_directories(root / "c/Program Files/Dravo/Tool");
         fs::copy_file(SETUP_PROGRAM, package / "setup");
@@ -66,14 +65,33 @@ protected:
         return front != 0;
     }
 
-    // The window named `title` has the keyboard at once, long before the backdrop's timer
-    // could give it: asked right after the window in front of it has gone.
-    bool InFrontAtOnce(const std::string& title) const {
-        const auto gone = std::chrono::steady_clock::now();
-        while (!InFront(title))
-            if (std::chrono::steady_clock::now() - gone > kAtOnce)
-                return false;
-        return true;
+    // How many times the keyboard has gone from window to window so far: the mark from
+    // which WizardHasTheKeysNext looks.
+    std::size_t KeyboardMoves() const { return x.ActiveWindowHistory().size(); }
+
+    // The wizard has the keyboard and stands in front, and since `mark` the backdrop never
+    // had the keyboard on the way: what the user sees in front first is the wizard. The
+    // watch on the window manager may tell of the wizard a moment after xdotool does, so
+    // this waits for it to. Fails with the windows that had the keyboard in turn.
+    bool WizardHasTheKeysNext(std::size_t mark) {
+        unsigned long wizard = 0;
+        std::vector<unsigned long> history;
+        if (!WaitFor([&] {
+                return InFront(kWizard, &wizard) && !(history = x.ActiveWindowHistory()).empty() &&
+                       history.back() == wizard;
+            }))
+            return false;
+        const auto first = history.begin() + std::ptrdiff_t(std::min(mark, history.size()));
+        const bool backdropOnTheWay = std::any_of(first, history.end(), [&](unsigned long window) {
+            return std::find(backdrops.begin(), backdrops.end(), window) != backdrops.end();
+        });
+        if (backdropOnTheWay) {
+            std::ostringstream turns;
+            for (auto at = first; at != history.end(); ++at)
+                turns << " " << *at << " (" << x.WindowName(*at) << ")";
+            ADD_FAILURE() << "the windows that had the keyboard in turn:" << turns.str();
+        }
+        return !backdropOnTheWay;
     }
 
     void Describe(const std::string& step) {
@@ -96,6 +114,7 @@ protected:
     }
 
     XSession x;
+    std::vector<unsigned long> backdrops;
     testing_support::TempDir root;
     fs::path package = root / "package";
     QProcess setup;
@@ -112,7 +131,7 @@ struct RunPath {
 
 class WizardAfterTheRun : public WindowsInFront, public testing::WithParamInterface<RunPath> {};
 
-TEST_P(WizardAfterTheRun, BoxesStandInFrontAndTheWizardHasTheKeysAtOnce) {
+TEST_P(WizardAfterTheRun, BoxesStandInFrontAndTheWizardHasTheKeysBack) {
     const RunPath& path = GetParam();
     const fs::path destination = root / "c/Program Files/Dravo/Tool";
     if (!path.destinationExists)
@@ -126,7 +145,6 @@ TEST_P(WizardAfterTheRun, BoxesStandInFrontAndTheWizardHasTheKeysAtOnce) {
 
     // The backdrop takes the keyboard when it appears; its timer brings the wizard back
     // to the front a second later.
-    std::vector<unsigned long> backdrops;
     if (!WaitFor([&] { return !(backdrops = x.VisibleWindows(kBackdrop)).empty(); }) ||
         !WaitFor([&] { return InFront(kWizard); })) {
         Describe("the wizard did not come to the front at start");
@@ -146,14 +164,17 @@ TEST_P(WizardAfterTheRun, BoxesStandInFrontAndTheWizardHasTheKeysAtOnce) {
             Describe("the box asking to create the destination did not come to the front");
             return;
         }
+        // Once the box has gone, openbox gives the keyboard to the backdrop for a moment
+        // before the wizard has it back: the box hands it back only after it has gone.
         x.PressKey("Return");
         ASSERT_TRUE(WaitFor([&] { return Gone(box); }));
-        if (!InFrontAtOnce(kWizard)) {
+        if (!WaitFor([&] { return InFront(kWizard); })) {
             Describe("the wizard did not have the keys back after that box");
             return;
         }
     }
     // Ready: Enter starts the run.
+    const std::size_t beforeTheRun = KeyboardMoves();
     x.PressKey("Return");
 
     for (int missing = 1; missing <= path.missingSources; ++missing) {
@@ -175,8 +196,8 @@ TEST_P(WizardAfterTheRun, BoxesStandInFrontAndTheWizardHasTheKeysAtOnce) {
         return fs::exists(installed) && testing_support::ReadFile(installed) == "installed" &&
                x.VisibleWindows(kProgress).empty();
     }));
-    if (!InFrontAtOnce(kWizard)) {
-        Describe("the wizard did not have the keys at once after the run");
+    if (!WizardHasTheKeysNext(beforeTheRun)) {
+        Describe("the wizard did not have the keys back first after the run");
         return;
     }
     // "Installation Complete!": Enter presses Finish, which ends the program.

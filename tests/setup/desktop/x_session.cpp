@@ -51,15 +51,15 @@ XSession::XSession() {
     testing_support::WriteFile(folder_ / "lsan.supp", "leak:libdbus-1.so\n");
     for (const char* tool : {"Xvfb", "openbox", "xdotool", "xprop"})
         if (Find(tool).isEmpty()) {
-            problem_ = std::string(tool) + " is not installed (xvfb, openbox, xdotool, x11-utils)";
+            missing_ = std::string(tool) + " is not installed (xvfb, openbox, xdotool, x11-utils)";
             return;
         }
-    if (StartServer())
-        StartWindowManager();
+    if (StartServer() && StartWindowManager())
+        StartActiveWindowWatch();
 }
 
 XSession::~XSession() {
-    for (QProcess* process : {&windowManager_, &server_}) {
+    for (QProcess* process : {&activeWindowWatch_, &windowManager_, &server_}) {
         if (process->state() == QProcess::NotRunning)
             continue;
         process->terminate();
@@ -97,15 +97,42 @@ bool XSession::StartServer() {
 bool XSession::StartWindowManager() {
     windowManager_.setProcessEnvironment(Environment());
     windowManager_.start(Find("openbox"), {});
+    std::optional<std::string> check;
     const bool managing = WaitFor([&] {
         if (windowManager_.state() == QProcess::NotRunning)
             return true;
-        auto check =
+        check =
             Tool("xprop", {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
         return check && check->find("window id") != std::string::npos;
     });
     if (!managing || windowManager_.state() == QProcess::NotRunning) {
-        problem_ = "openbox did not start: " + windowManager_.readAllStandardError().toStdString();
+        problem_ = "openbox did not start on " + display_.toStdString() + ": " +
+                   windowManager_.readAllStandardError().toStdString() +
+                   "\nxprop last said: " + check.value_or("(it failed)") +
+                   "\nXvfb said: " + server_.readAllStandardError().toStdString();
+        return false;
+    }
+    return true;
+}
+
+// xprop prints the property as it is, then a line for each change, each ending in a newline
+// and written at once.
+bool XSession::StartActiveWindowWatch() {
+    activeWindowWatch_.setProcessEnvironment(Environment());
+    activeWindowWatch_.setStandardOutputFile(
+        QString::fromStdString((folder_ / "active-windows").string()));
+    activeWindowWatch_.start(Find("xprop"),
+                             {QStringLiteral("-root"), QStringLiteral("-spy"), QStringLiteral("-f"),
+                              QStringLiteral("_NET_ACTIVE_WINDOW"), QStringLiteral("32x"),
+                              QStringLiteral(" $0\n"), QStringLiteral("_NET_ACTIVE_WINDOW")});
+    const bool watching = WaitFor([&] {
+        return activeWindowWatch_.state() == QProcess::NotRunning ||
+               testing_support::ReadFile(folder_ / "active-windows").ends_with("\n");
+    });
+    if (!watching || activeWindowWatch_.state() == QProcess::NotRunning) {
+        problem_ = "xprop could not watch the active window: " +
+                   activeWindowWatch_.readAllStandardError().toStdString() +
+                   "\nXvfb said: " + server_.readAllStandardError().toStdString();
         return false;
     }
     return true;
@@ -143,6 +170,18 @@ unsigned long XSession::ActiveWindow() const {
     const auto active = Tool("xdotool", {QStringLiteral("getactivewindow")});
     const auto numbers = active ? NumbersIn(*active, 10) : std::vector<unsigned long>();
     return numbers.empty() ? 0 : numbers.front();
+}
+
+std::vector<unsigned long> XSession::ActiveWindowHistory() const {
+    std::vector<unsigned long> history;
+    std::istringstream lines(testing_support::ReadFile(folder_ / "active-windows"));
+    // A line the watch has not finished writing has no newline yet and is left for later.
+    for (std::string line; std::getline(lines, line) && !lines.eof();) {
+        const auto numbers = NumbersIn(line.substr(line.find(')') + 1), 16);
+        if (line.starts_with("_NET_ACTIVE_WINDOW(WINDOW)") && numbers.size() == 1)
+            history.push_back(numbers.front());
+    }
+    return history;
 }
 
 std::string XSession::WindowName(unsigned long window) const {

@@ -21,6 +21,8 @@ public:
     XSession(const XSession&) = delete;
     XSession& operator=(const XSession&) = delete;
 
+    // Empty when every tool the session needs is installed; otherwise which one is not.
+    const std::string& Missing() const { return missing_; }
     // Empty when the session runs; otherwise why it could not start.
     const std::string& Problem() const { return problem_; }
     // The environment a program started on this display gets, with the leak checker told of
@@ -29,6 +31,9 @@ public:
 
     // The window that has the keyboard, as the window manager says; 0 when none.
     unsigned long ActiveWindow() const;
+    // Every window that had the keyboard since the session began, in the order the window
+    // manager gave it (each change of _NET_ACTIVE_WINDOW, 0 where no window had it).
+    std::vector<unsigned long> ActiveWindowHistory() const;
     std::string WindowName(unsigned long window) const;
     // The window named `title` when it has the keyboard and stands above every other window;
     // 0 otherwise.
@@ -46,11 +51,14 @@ private:
     std::optional<std::string> Tool(const char* program, const QStringList& arguments) const;
     bool StartServer();
     bool StartWindowManager();
+    bool StartActiveWindowWatch();
 
     testing_support::TempDir folder_;
     QString display_;
     QProcess server_;
     QProcess windowManager_;
+    QProcess activeWindowWatch_;
+    std::string missing_;
     std::string problem_;
 };
 
