@@ -1,5 +1,7 @@
 // hostprobe run with a command line it does not know: it names the argument on standard
 // error and ends with the status 2, before it opens a window or looks for a display.
+#include "tests/support/built_paths.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
@@ -17,7 +19,7 @@ struct Finished {
 Finished RunHostprobe(const QStringList& arguments, const QProcessEnvironment& environment) {
     QProcess program;
     program.setProcessEnvironment(environment);
-    program.start(HOSTPROBE_PROGRAM, arguments);
+    program.start(testing_support::built::kHostprobeProgram, arguments);
     Finished finished;
     if (!program.waitForFinished(60000)) {
         program.kill();

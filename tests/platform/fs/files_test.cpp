@@ -4,6 +4,7 @@
 #include "platform/fs/system_info.h"
 #include "tests/platform/fs/drive_fixture.h"
 #include "tests/platform/fs/fault_makers.h"
+#include "tests/support/built_paths.h"
 
 #include <cstdio>
 #include <sys/fsuid.h>
@@ -205,7 +206,7 @@ TEST(SystemFacts, WindowsFolderUserAndProgramFolder) {
     ASSERT_FALSE(user.empty()) << "id -un told no name";
     EXPECT_EQ(pf::GetUserName(), user);
     // Where the build put this program.
-    EXPECT_EQ(pf::ProgramFolder(), TEST_PROGRAM_FOLDER);
+    EXPECT_EQ(pf::ProgramFolder(), testing_support::built::kTestProgramFolder);
 }
 
 } // namespace

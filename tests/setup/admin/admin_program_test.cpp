@@ -6,6 +6,7 @@
 #include "setup/record/record_store.h"
 #include "tests/setup/chooser/setup_process.h"
 #include "tests/setup/uninstall/installed_product.h"
+#include "tests/support/built_paths.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -32,7 +33,7 @@ public:
 
     ProcessResult Setup(const QStringList& arguments) const {
         return setup_test::RunProcess(
-            SETUP_PROGRAM, arguments,
+            testing_support::built::kSetupProgram, arguments,
             setup_test::HeadlessEnvironment(At("c"), At("p"), At("data")));
     }
     ProcessResult Verify(const std::string& product) const {
@@ -317,7 +318,7 @@ TEST(AdminProgram, ListShowsWhatARealInstallRecorded) {
     Machine machine;
     fs::create_directories(machine.At("p"));
     fs::create_directories(machine.At("c"));
-    fs::copy_file(SETUP_PROGRAM, machine.At("p/setup"));
+    fs::copy_file(testing_support::built::kSetupProgram, machine.At("p/setup"));
     WriteFile(machine.At("p/Setup.lst"),
               "; a comment\r\nTool\r\nOlvane Tool 2.1\r\n100\r\n1\r\na.txt,a.txt,0,0\r\n");
     WriteFile(machine.At("p/a.txt"), "a");

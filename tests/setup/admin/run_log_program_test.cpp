@@ -5,8 +5,8 @@
 #include "setup/record/record_store.h"
 #include "tests/setup/chooser/setup_process.h"
 #include "tests/setup/uninstall/installed_product.h"
+#include "tests/support/built_paths.h"
 
-#include <QStandardPaths>
 #include <gtest/gtest.h>
 #include <set>
 #include <sys/stat.h>
@@ -40,7 +40,7 @@ protected:
     RunLogProgramTest() {
         fs::create_directories(At("c"));
         fs::create_directories(At("p"));
-        fs::copy_file(SETUP_PROGRAM, At("p/setup"));
+        fs::copy_file(testing_support::built::kSetupProgram, At("p/setup"));
     }
 
     fs::path At(const std::string& relative) const { return root.Path() / relative; }
@@ -223,8 +223,6 @@ TEST_F(RunLogProgramTest, AnotherUsersFileIsNoLog) {
 // Each line reaches the log as it happens: an uninstall killed midway leaves a log whose
 // "removed" lines name exactly the files then gone, and no line cut short.
 TEST_F(RunLogProgramTest, AKilledUninstallLeavesItsLogUpToTheKill) {
-    if (QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty())
-        GTEST_SKIP() << "strace is not installed";
     InstalledProduct tool(root);
     tool.Folder("c/Tool");
     for (int file = 0; file < 40; ++file)

@@ -4,6 +4,7 @@
 #include "tests/setup/chooser/folder_snapshot.h"
 #include "tests/setup/chooser/setup_process.h"
 #include "tests/setup/ui/installer_fixture.h"
+#include "tests/support/built_paths.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,7 +19,7 @@ constexpr uid_t kNobody = 65534;
 class AllUsersProgramTest : public InstallerFixture {
 protected:
     AllUsersProgramTest() {
-        stdfs::copy_file(SETUP_PROGRAM, PackageFile("setup"));
+        stdfs::copy_file(testing_support::built::kSetupProgram, PackageFile("setup"));
         for (const char* folder : {"system", "home", "data"})
             stdfs::create_directories(root / folder);
         testing_support::WriteFile(root / "home/.profile", "the user's own");

@@ -3,6 +3,7 @@
 #include "tests/setup/chooser/folder_snapshot.h"
 #include "tests/setup/chooser/setup_process.h"
 #include "tests/setup/ui/installer_fixture.h"
+#include "tests/support/built_paths.h"
 
 #include <algorithm>
 #include <regex>
@@ -19,7 +20,9 @@ std::string WithoutFreeSpace(const std::string& text) {
 
 class DryRunProgramTest : public InstallerFixture {
 protected:
-    DryRunProgramTest() { stdfs::copy_file(SETUP_PROGRAM, PackageFile("setup")); }
+    DryRunProgramTest() {
+        stdfs::copy_file(testing_support::built::kSetupProgram, PackageFile("setup"));
+    }
 
     QProcessEnvironment Environment() const {
         QProcessEnvironment environment = HeadlessEnvironment(cDrive, package, root / "data");

@@ -5,6 +5,7 @@
 #include "tests/platform/fs/fault_makers.h"
 #include "tests/setup/chooser/setup_process.h"
 #include "tests/setup/ui/installer_fixture.h"
+#include "tests/support/built_paths.h"
 
 #include <QProcess>
 #include <sys/stat.h>
@@ -24,7 +25,9 @@ bool IsFifo(const stdfs::path& path) {
 
 class InstallGuardsTest : public InstallerFixture {
 protected:
-    InstallGuardsTest() { stdfs::copy_file(SETUP_PROGRAM, PackageFile("setup")); }
+    InstallGuardsTest() {
+        stdfs::copy_file(testing_support::built::kSetupProgram, PackageFile("setup"));
+    }
 
     ProcessResult Install(const std::string& destination, const stdfs::path& packageFolder = {}) {
         const stdfs::path folder = packageFolder.empty() ? package : packageFolder;
@@ -46,12 +49,12 @@ TEST_F(InstallGuardsTest, OneInstallAtATimePerPackageAndDestination) {
     stdfs::create_directories(OnC("dest"));
     const stdfs::path other = root / "other";
     stdfs::create_directories(other);
-    stdfs::copy_file(SETUP_PROGRAM, other / "setup");
+    stdfs::copy_file(testing_support::built::kSetupProgram, other / "setup");
     testing_support::WriteFile(other / "Setup.lst", "Tool\r\nv\r\n0\r\n1\r\nc.txt,b.txt,0,0\r\n");
     testing_support::WriteFile(other / "c.txt", "other product");
 
     QProcess first;
-    first.start(QStringLiteral(INSTALL_CHILD),
+    first.start(QString::fromUtf8(testing_support::built::kInstallChild),
                 {QString::fromStdString(cDrive.string()), QString::fromStdString(package.string()),
                  QStringLiteral("1000"), QStringLiteral("1")});
     ASSERT_TRUE(first.waitForReadyRead(60000)) << "the first install stops midway";

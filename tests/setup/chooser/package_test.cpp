@@ -4,6 +4,7 @@
 #include "tests/setup/chooser/setup_process.h"
 #include "tests/setup/desktop/x_session.h"
 #include "tests/setup/ui/installer_fixture.h"
+#include "tests/support/built_paths.h"
 #include "tests/support/icmp_socket.h"
 
 #include <QImage>
@@ -22,13 +23,17 @@ using plat::MsgDlgType;
 std::string MakePackage(const stdfs::path& folder) {
     QProcess cmake;
     cmake.setProcessChannelMode(QProcess::MergedChannels);
-    cmake.start(QStringLiteral(CMAKE_PROGRAM),
-                {QStringLiteral("-DPACKAGE_DIR=") + QString::fromStdString(folder.string()),
-                 QStringLiteral("-DSETUP_PROGRAM=" SETUP_PROGRAM),
-                 QStringLiteral("-DHOSTPROBE_PROGRAM=" HOSTPROBE_PROGRAM),
-                 QStringLiteral("-DHOSTPROBE_ICON=" HOSTPROBE_ICON),
-                 QStringLiteral("-DREADME=" PACKAGE_README), QStringLiteral("-P"),
-                 QStringLiteral(PACKAGE_SCRIPT)});
+    cmake.start(
+        QString::fromUtf8(testing_support::built::kCmakeProgram),
+        {QStringLiteral("-DPACKAGE_DIR=") + QString::fromStdString(folder.string()),
+         QStringLiteral("-DSETUP_PROGRAM=") +
+             QString::fromUtf8(testing_support::built::kSetupProgram),
+         QStringLiteral("-DHOSTPROBE_PROGRAM=") +
+             QString::fromUtf8(testing_support::built::kHostprobeProgram),
+         QStringLiteral("-DHOSTPROBE_ICON=") +
+             QString::fromUtf8(testing_support::built::kHostprobeIcon),
+         QStringLiteral("-DREADME=") + QString::fromUtf8(testing_support::built::kPackageReadme),
+         QStringLiteral("-P"), QString::fromUtf8(testing_support::built::kPackageScript)});
     if (!cmake.waitForFinished(60000) || cmake.exitCode() != 0)
         return "package script failed: " + cmake.readAll().toStdString();
     return {};
@@ -86,7 +91,8 @@ TEST_F(PackageTest, ThePackageIsMadeAfreshEachTime) {
 
 TEST_F(PackageTest, SetupInstallsHostprobeWithItsShortcutAndTheInstalledProgramRuns) {
     ASSERT_EQ(MakePackage(package), "");
-    const std::string hostprobeBytes = testing_support::ReadFile(HOSTPROBE_PROGRAM);
+    const std::string hostprobeBytes =
+        testing_support::ReadFile(testing_support::built::kHostprobeProgram);
     StartSetup();
     ASSERT_EQ(State().ProductName, "Hostprobe");
     ClickNext();
@@ -100,7 +106,8 @@ TEST_F(PackageTest, SetupInstallsHostprobeWithItsShortcutAndTheInstalledProgramR
     const stdfs::path installed = OnC("Program Files/Dravo/Hostprobe");
     EXPECT_EQ(ContentOf(installed / "hostprobe"), hostprobeBytes);
     EXPECT_TRUE(IsExecutable(installed / "hostprobe"));
-    EXPECT_EQ(ContentOf(installed / "README.txt"), testing_support::ReadFile(PACKAGE_README));
+    EXPECT_EQ(ContentOf(installed / "README.txt"),
+              testing_support::ReadFile(testing_support::built::kPackageReadme));
     EXPECT_FALSE(stdfs::exists(package / "hostprobe")) << "the installer moves what it installs";
     EXPECT_TRUE(stdfs::exists(package / "setup"));
     const stdfs::path shortcut = OnC("WINDOWS/Start Menu/Programs/Dravo/Hostprobe/hostprobe.lnk");
@@ -124,7 +131,8 @@ TEST_F(PackageTest, AnUnattendedInstallGivesHostprobeAMenuEntryWithItsIcon) {
     ASSERT_EQ(result.exitCode, 0) << result.errors;
     EXPECT_EQ(result.out + result.errors, "");
     const std::string installed = OnC("Tools/Host Probe").string();
-    EXPECT_EQ(ContentOf(installed + "/hostprobe"), testing_support::ReadFile(HOSTPROBE_PROGRAM));
+    EXPECT_EQ(ContentOf(installed + "/hostprobe"),
+              testing_support::ReadFile(testing_support::built::kHostprobeProgram));
     EXPECT_FALSE(QImage(QString::fromStdString(installed + "/hostprobe.png")).isNull());
     const stdfs::path entry = Applications() / "dravo-hostprobe-hostprobe.desktop";
     auto validation = testing_support::ValidateDesktopFile(entry);

@@ -1,5 +1,7 @@
 // Both programs refuse a bad drive map before anything else, in one line and with status 2,
 // and say so when there is no display to show their windows on.
+#include "tests/support/built_paths.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <algorithm>
@@ -17,7 +19,8 @@ TEST(ProgramStart, ABadDriveMapEndsEitherProgramWithStatus2) {
         {"C/srv/c;Z=/", "\"C/srv/c\""},
         {"C=/srv/c;c=/other", "\"c=/other\""},
     };
-    for (const char* program : {SETUP_PROGRAM, HOSTPROBE_PROGRAM}) {
+    for (const char* program :
+         {testing_support::built::kSetupProgram, testing_support::built::kHostprobeProgram}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(program) + " with " + c.drives);
             QProcess process;
@@ -53,8 +56,8 @@ TEST(ProgramStart, WithoutADisplayEitherWindowProgramSaysSoInOneLine) {
         const char* says;
     };
     const Case cases[] = {
-        {SETUP_PROGRAM, "setup --unattended installs without one"},
-        {HOSTPROBE_PROGRAM, "hostprobe needs one"},
+        {testing_support::built::kSetupProgram, "setup --unattended installs without one"},
+        {testing_support::built::kHostprobeProgram, "hostprobe needs one"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.program);
@@ -78,7 +81,8 @@ TEST(ProgramStart, SetupsCommandLineNeedsNoDisplay) {
         SCOPED_TRACE(argument);
         QProcess process;
         process.setProcessEnvironment(NoDisplayEnvironment());
-        process.start(QStringLiteral(SETUP_PROGRAM), {QString::fromLatin1(argument)});
+        process.start(QString::fromUtf8(testing_support::built::kSetupProgram),
+                      {QString::fromLatin1(argument)});
         ASSERT_TRUE(process.waitForFinished(20000));
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process.exitCode(), status);

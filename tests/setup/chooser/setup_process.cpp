@@ -1,7 +1,8 @@
 #include "tests/setup/chooser/setup_process.h"
 
+#include "tests/support/call_killer.h"
+
 #include <QProcess>
-#include <csignal>
 #include <gtest/gtest.h>
 #include <sstream>
 
@@ -39,30 +40,16 @@ ProcessResult RunProcess(const std::filesystem::path& program, const QStringList
 
 bool RunKilledAt(const std::filesystem::path& program, const QStringList& arguments,
                  const QProcessEnvironment& environment, const KillPoint& point) {
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    QStringList traced = {
-        QStringLiteral("-o"),
-        QStringLiteral("/dev/null"),
-        QStringLiteral("-e"),
-        QString::fromStdString(std::string("trace=") + point.call),
-        QStringLiteral("-e"),
-        QString::fromStdString(std::string("inject=") + point.call +
-                               ":signal=SIGKILL:when=" + std::to_string(point.count)),
-        QString::fromStdString(program.string())};
-    traced += arguments;
-    process.start(QStringLiteral("strace"), traced);
-    if (!process.waitForFinished(120000))
-        process.kill();
-    process.waitForFinished(10000);
-    const std::string errors = process.readAllStandardError().toStdString();
-    // strace ends as its tracee did: killed.
-    const bool killed =
-        process.exitStatus() == QProcess::CrashExit || process.exitCode() == 128 + SIGKILL;
-    EXPECT_TRUE(killed) << "exit " << process.exitCode() << ": " << errors;
-    if (errors.find("ptrace") != std::string::npos)
-        ADD_FAILURE() << errors;
-    return killed;
+    std::vector<std::string> argumentTexts;
+    for (const QString& argument : arguments)
+        argumentTexts.push_back(argument.toStdString());
+    std::vector<std::string> environmentTexts;
+    for (const QString& variable : environment.toStringList())
+        environmentTexts.push_back(variable.toStdString());
+    const testing_support::CallKillOutcome outcome = testing_support::RunKilledAtCall(
+        program.string(), argumentTexts, environmentTexts, point.call, point.count);
+    EXPECT_TRUE(outcome.killed) << outcome.problem;
+    return outcome.killed;
 }
 
 std::vector<std::string> LinesOf(const std::string& text) {

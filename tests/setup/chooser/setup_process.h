@@ -34,8 +34,8 @@ struct KillPoint {
     int count;
 };
 
-// Runs `program` under strace, killed at `point`; whether it was killed there. A program
-// that ends any other way, or that strace cannot trace, fails the test.
+// Runs `program` traced, killed at `point`; whether it was killed there. A program that
+// ends any other way, or that cannot be traced, fails the test.
 bool RunKilledAt(const std::filesystem::path& program, const QStringList& arguments,
                  const QProcessEnvironment& environment, const KillPoint& point);
 

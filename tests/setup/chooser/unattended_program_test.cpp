@@ -4,6 +4,7 @@
 #include "tests/platform/shell/desktop_file_tools.h"
 #include "tests/setup/chooser/setup_process.h"
 #include "tests/setup/ui/installer_fixture.h"
+#include "tests/support/built_paths.h"
 
 namespace setup_test {
 namespace {
@@ -13,7 +14,9 @@ namespace stdfs = std::filesystem;
 class UnattendedProgramTest : public InstallerFixture {
 protected:
     // setup beside the list in the package folder, as a product ships it.
-    UnattendedProgramTest() { stdfs::copy_file(SETUP_PROGRAM, PackageFile("setup")); }
+    UnattendedProgramTest() {
+        stdfs::copy_file(testing_support::built::kSetupProgram, PackageFile("setup"));
+    }
 
     ProcessResult RunSetup(const QStringList& arguments) {
         return RunProcess(PackageFile("setup"), arguments,
@@ -49,7 +52,8 @@ TEST_F(UnattendedProgramTest, TheInstallLeavesAWholeCopyOfSetupThatRunsWithoutTh
     ASSERT_TRUE(loaded.record) << loaded.problem;
     const std::string copy = loaded.record->uninstaller;
     EXPECT_EQ(copy, setup::record::UninstallerFile("Tool"));
-    EXPECT_EQ(testing_support::ReadFile(copy), testing_support::ReadFile(SETUP_PROGRAM));
+    EXPECT_EQ(testing_support::ReadFile(copy),
+              testing_support::ReadFile(testing_support::built::kSetupProgram));
     stdfs::remove_all(package);
     const ProcessResult help = RunProcess(copy, {QStringLiteral("--help")},
                                           HeadlessEnvironment(cDrive, package, root / "data"));
@@ -98,7 +102,7 @@ TEST_F(UnattendedProgramTest, AFolderWithoutAFaithfulWindowsNameInstallsItsOwnLi
                                    "Me.txt,0,0\r\n");
         stdfs::create_directories(folder / "sub");
         testing_support::WriteFile(folder / "sub" / "readme.txt", "text of " + folder.string());
-        stdfs::copy_file(SETUP_PROGRAM, folder / "setup");
+        stdfs::copy_file(testing_support::built::kSetupProgram, folder / "setup");
 
         const ProcessResult result =
             RunProcess(folder / "setup", {QStringLiteral("--unattended")},
@@ -129,7 +133,7 @@ TEST_F(UnattendedProgramTest, AFolderWithoutAFaithfulWindowsNameInstallsItsOwnLi
     // Every letter taken: no drive can stand for the folder.
     const stdfs::path crowded = root / "Tool: v3";
     stdfs::create_directories(crowded);
-    stdfs::copy_file(SETUP_PROGRAM, crowded / "setup");
+    stdfs::copy_file(testing_support::built::kSetupProgram, crowded / "setup");
     std::string everyLetter = "C=" + cDrive.string() + ";P=" + package.string() + ";Z=/";
     for (char letter = 'D'; letter <= 'Y'; ++letter)
         if (letter != 'P')

@@ -3,6 +3,7 @@
 #include "setup/record/record_store.h"
 #include "tests/setup/desktop/x_session.h"
 #include "tests/setup/uninstall/installed_product.h"
+#include "tests/support/built_paths.h"
 
 #include <QProcess>
 #include <filesystem>
@@ -40,7 +41,8 @@ protected:
                            QString::fromStdString((root / "data").string()));
         setup.setProcessEnvironment(environment);
         // The uninstaller copy, as the uninstall menu entry starts it.
-        fs::copy_file(SETUP_PROGRAM, tool.record.uninstaller, fs::copy_options::overwrite_existing);
+        fs::copy_file(testing_support::built::kSetupProgram, tool.record.uninstaller,
+                      fs::copy_options::overwrite_existing);
         setup.start(QString::fromStdString(tool.record.uninstaller),
                     {QStringLiteral("--uninstall"), QStringLiteral("Tool")});
         ASSERT_TRUE(setup.waitForStarted(60000)) << setup.errorString().toStdString();

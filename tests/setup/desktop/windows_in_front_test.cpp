@@ -2,6 +2,7 @@
 // user works in and has the keyboard, and when the progress window goes, the wizard has
 // it again. The keys are pressed as a keyboard would, through the X server.
 #include "tests/setup/desktop/x_session.h"
+#include "tests/support/built_paths.h"
 #include "tests/support/temp_dir.h"
 
 #include <QProcess>
@@ -30,7 +31,7 @@ protected:
         ASSERT_EQ(x.Problem(), "");
         fs::create_directories(package);
         fs::create_directories(root / "c/Program Files/Dravo/Tool");
-        fs::copy_file(SETUP_PROGRAM, package / "setup");
+        fs::copy_file(testing_support::built::kSetupProgram, package / "setup");
     }
 
     void TearDown() override {

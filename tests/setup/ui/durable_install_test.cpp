@@ -6,6 +6,7 @@
 #include "setup/install_progress.h"
 #include "setup/install_run.h"
 #include "tests/setup/ui/installer_fixture.h"
+#include "tests/support/built_paths.h"
 
 #include <QProcess>
 #include <QStringList>
@@ -102,7 +103,7 @@ void DurableInstallTest::ExpectAKilledRunLosesNothing(const std::filesystem::pat
         std::filesystem::remove_all(OnC("dest"));
         std::filesystem::create_directories(OnC("dest"));
         QProcess child;
-        child.start(QStringLiteral(INSTALL_CHILD),
+        child.start(QString::fromUtf8(testing_support::built::kInstallChild),
                     {QString::fromStdString(cDrive.string()),
                      QString::fromStdString(packageFolder.string()), QString::number(batch),
                      QString::number(kCopiedBeforeKill * pumpsPerFile + pumpsIntoFile)});

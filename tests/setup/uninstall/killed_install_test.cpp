@@ -4,8 +4,8 @@
 #include "setup/record/record_store.h"
 #include "tests/setup/chooser/setup_process.h"
 #include "tests/setup/ui/installer_fixture.h"
+#include "tests/support/built_paths.h"
 
-#include <QStandardPaths>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
@@ -21,11 +21,6 @@ constexpr const char* kDestination = "Program Files/Dravo/Tool";
 
 class KilledInstallTest : public InstallerFixture {
 protected:
-    void SetUp() override {
-        if (QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty())
-            GTEST_SKIP() << "strace is not installed";
-    }
-
     static std::string NameOf(int file) { return "file" + std::to_string(file) + ".bin"; }
     static std::string BytesOf(int file) { return "content of file " + std::to_string(file); }
 
@@ -42,7 +37,7 @@ protected:
             entries.push_back(NameOf(file) + "," + NameOf(file) + ",1,0");
         }
         WriteList(std::to_string(kFiles), entries);
-        stdfs::copy_file(SETUP_PROGRAM, PackageFile("setup"));
+        stdfs::copy_file(testing_support::built::kSetupProgram, PackageFile("setup"));
     }
 
     QStringList InstallArguments() const {

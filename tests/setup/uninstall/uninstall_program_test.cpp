@@ -6,8 +6,8 @@
 #include "tests/platform/fs/fault_makers.h"
 #include "tests/setup/chooser/setup_process.h"
 #include "tests/setup/uninstall/installed_product.h"
+#include "tests/support/built_paths.h"
 
-#include <QStandardPaths>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ protected:
     }
 
     ProcessResult Uninstall(const std::string& product) {
-        return setup_test::RunProcess(SETUP_PROGRAM,
+        return setup_test::RunProcess(testing_support::built::kSetupProgram,
                                       {QStringLiteral("--uninstall"),
                                        QString::fromStdString(product),
                                        QStringLiteral("--unattended")},
@@ -123,11 +123,6 @@ protected:
     static constexpr int kParts = 20;
     static constexpr int kFilesPerPart = 100;
 
-    void SetUp() override {
-        if (QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty())
-            GTEST_SKIP() << "strace is not installed";
-    }
-
     // 2,000 files in 20 folders, two shortcuts, two menu entries; beside them a file of the
     // user's in a folder of the product, and a file changed since it was installed.
     void InstallTool() {
@@ -162,7 +157,7 @@ protected:
     // The removal of 2,000 files, killed at `point`; whether it was killed there.
     bool UninstallKilledAt(const KillPoint& point) {
         return setup_test::RunKilledAt(
-            SETUP_PROGRAM,
+            testing_support::built::kSetupProgram,
             {QStringLiteral("--uninstall"), QStringLiteral("Tool"), QStringLiteral("--unattended")},
             Environment(), point);
     }
