@@ -123,7 +123,7 @@ std::optional<fs::CopiedFile> FileCopier::CopyOneFile(const std::string& source,
         return std::nullopt;
     fs::CopiedFile copied{source, files.source.Host(), opened.kept, {}, 0};
     const mode_t sourcePermissions = files.source.Mode();
-    const uint64_t sourceSize = files.source.SizeAtOpen();
+    const struct stat sourceAtOpen = files.source.StatusAtOpen();
     // A read-only source was opened for reading alone, so it is among those kept.
     const auto newName = opened.kept ? std::nullopt : NewNameFor(files.source, target);
     CopyEnd end = CopyEnd::Moved;
@@ -144,8 +144,9 @@ std::optional<fs::CopiedFile> FileCopier::CopyOneFile(const std::string& source,
         copied.hash = files.hash.Digest();
         return copied;
     case CopyEnd::Moved:
-        copied.bytes = sourceSize;
+        copied.bytes = static_cast<uint64_t>(sourceAtOpen.st_size);
         copied.linked = true;
+        copied.placed = sourceAtOpen;
         lastMoved_ = MovedByName{target, copied, opened.attributes, sourcePermissions};
         return copied;
     case CopyEnd::Cancelled:

@@ -8,9 +8,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace plat::fs {
 
@@ -55,6 +57,8 @@ public:
     // The file's permission bits now, and its size when it was opened.
     mode_t Mode() const { return mode_; }
     uint64_t SizeAtOpen() const { return static_cast<uint64_t>(opened_.st_size); }
+    // What the file was when it was opened: its device, inode, size and times.
+    const struct stat& StatusAtOpen() const { return opened_; }
     // Where the open file really is: the host path the kernel keeps for it, every link on
     // the way resolved; empty when no file is open or the system cannot tell.
     std::string RealPath() const;
@@ -125,6 +129,11 @@ private:
     // Closes the descriptor and gives up the file's entry in the table of open files.
     sys::Status Release();
     void Written(size_t count);
+    // The names of the file's extended attributes, listed once while it stays open and as
+    // this object leaves them (SetAttributes lists them again): most files have none, and
+    // then neither the stored Windows bits nor any other attribute need be asked for.
+    const sys::Result<std::vector<std::string>>& ExtendedNames() const;
+    bool CarriesOnlyDosAttributes() const;
 
     int fd_ = -1;
     std::string host_;
@@ -142,6 +151,7 @@ private:
     uint64_t dataAhead_ = 0;
     // Bytes written since the device last began to take this file's changes.
     uint64_t writtenSinceWriteBack_ = 0;
+    mutable std::optional<sys::Result<std::vector<std::string>>> extendedNames_;
 };
 
 } // namespace plat::fs
