@@ -122,8 +122,10 @@ BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
 
 uint32_t BinaryFile::Open(const FilePath& path, FileAccess access, FileShare share,
                           FileCreation creation, FileKind kind) {
+    // As on destruction, the close of a file still open here is not heard of: callers who
+    // care close first.
     if (fd_ >= 0)
-        Close();
+        Release();
     PathOpen opened = OpenPath(path, OpenFlags(access, creation, kind), creation);
     if (opened.error != ERROR_SUCCESS)
         return opened.error;
