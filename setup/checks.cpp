@@ -70,8 +70,8 @@ bool ConfirmCreateDir(InstallerState& state, const std::string& folder,
     if (answer != plat::ModalResult::Yes)
         return false;
     // A folder that could not be made is not reported here: copying into it fails with
-    // its own message.
-    plat::fs::ForceDirectories(state.InstallDir, state.FoldersMade);
+    // its own message, which stops the run.
+    static_cast<void>(plat::fs::ForceDirectories(state.InstallDir, state.FoldersMade));
     if (refreshChooser)
         refreshChooser();
     return true;

@@ -48,10 +48,17 @@ bool IsReadOnly(uint32_t attributes) {
 }
 
 // Gives a file attributes it had before they were cleared. Like the clearing, a failure is
-// not reported: the copy itself does not depend on it.
+// not reported, as the installer never looks at it: the copy itself does not depend on it,
+// and a file system that keeps no such bits stores none without failing.
 void Restore(fs::BinaryFile& file, uint32_t attributes) {
     if (HasAttributes(attributes))
-        file.SetAttributes(attributes);
+        static_cast<void>(file.SetAttributes(attributes));
+}
+
+// A file that was only read, or whose every change went to the disk as it was made (its
+// names, permission and attributes), has nothing that its close could fail to keep.
+void CloseUnwritten(fs::BinaryFile& file) {
+    static_cast<void>(file.Close());
 }
 
 // A read-only file in the target's place is made writable by name, so that the copy can
@@ -85,10 +92,11 @@ uint32_t OpenTargetHost(fs::BinaryFile& file, const std::string& host) {
 // A copy comes out as the same file a move by name gives: the package file's modification
 // time, its execute bits (a program must still start once installed), and no wider access
 // for group or others than it gives. Like the attributes, what cannot be set is not
-// reported: the copy itself is whole.
+// reported: the copy itself is whole, and a file system that keeps no permission (FAT)
+// refuses to change it while still taking the copy.
 void TakeWhatAMoveKeeps(OpenFiles& files) {
-    files.target.TakePermissionOf(files.source);
-    files.target.TakeModificationTimeOf(files.source);
+    static_cast<void>(files.target.TakePermissionOf(files.source));
+    static_cast<void>(files.target.TakeModificationTimeOf(files.source));
 }
 
 // A hole of the source is hashed as the zeros it reads as, none of them read from the disk.
@@ -123,7 +131,7 @@ std::optional<fs::CopiedFile> FileCopier::CopyOneFile(const std::string& source,
         return std::nullopt;
     fs::CopiedFile copied{source, files.source.Host(), opened.kept, {}, 0};
     const mode_t sourcePermissions = files.source.Mode();
-    const uint64_t sourceSize = files.source.SizeAtOpen();
+    const struct stat sourceAtOpen = files.source.StatusAtOpen();
     // A read-only source was opened for reading alone, so it is among those kept.
     const auto newName = opened.kept ? std::nullopt : NewNameFor(files.source, target);
     CopyEnd end = CopyEnd::Moved;
@@ -144,8 +152,9 @@ std::optional<fs::CopiedFile> FileCopier::CopyOneFile(const std::string& source,
         copied.hash = files.hash.Digest();
         return copied;
     case CopyEnd::Moved:
-        copied.bytes = sourceSize;
+        copied.bytes = static_cast<uint64_t>(sourceAtOpen.st_size);
         copied.linked = true;
+        copied.placed = sourceAtOpen;
         lastMoved_ = MovedByName{target, copied, opened.attributes, sourcePermissions};
         return copied;
     case CopyEnd::Cancelled:
@@ -186,9 +195,13 @@ bool FileCopier::MovedToNewName(OpenFiles& files, const NewName& name, const Sou
     PumpMessages();
     if (state_.CopyAborted || files.source.TakeNewName(name.host) != fs::ERROR_SUCCESS)
         return false;
-    files.source.SetPermissions(fs::PermissionOfCopy(name.permissions, files.source.Mode()));
+    // The permission narrows what the file gave as a package file, never widens it; the
+    // file is the process's own (see MayTakeNewName), so only a file system that keeps no
+    // permission refuses it, as it would for a copy.
+    static_cast<void>(
+        files.source.SetPermissions(fs::PermissionOfCopy(name.permissions, files.source.Mode())));
     Restore(files.source, source.attributes);
-    files.source.Close();
+    CloseUnwritten(files.source);
     return true;
 }
 
@@ -235,7 +248,7 @@ uint32_t FileCopier::OpenWithinPackage(fs::BinaryFile& file, const std::string& 
         opened.kept = true;
     }
     if (code == fs::ERROR_SUCCESS && !sources_.Holds(file)) {
-        file.Close();
+        CloseUnwritten(file);
         code = fs::ERROR_ACCESS_DENIED;
     }
     return code;
@@ -252,8 +265,10 @@ bool FileCopier::OpenTarget(fs::BinaryFile& file, const std::string& target) {
         state_.CopyAborted = true;
         return false;
     }
+    // The source's attributes are set whole on the copy at its end: one left here only
+    // stays on a copy cut short.
     if (!file.Created())
-        file.SetAttributes(0);
+        static_cast<void>(file.SetAttributes(0));
     return true;
 }
 
@@ -281,7 +296,7 @@ FileCopier::CopyEnd FileCopier::CopyBlocks(OpenFiles& files, const std::string& 
         return CopyEnd::WriteFailed;
     }
     Restore(files.source, source.cleared);
-    files.source.Close();
+    CloseUnwritten(files.source);
     return whole ? CopyEnd::Complete : CopyEnd::Cancelled;
 }
 
@@ -290,10 +305,12 @@ FileCopier::CopyEnd FileCopier::CopyBlocks(OpenFiles& files, const std::string& 
 // attributes. The file that open made or emptied has no name left and goes with
 // its close.
 FileCopier::CopyEnd FileCopier::Moved(OpenFiles& files, const SourceOpened& source) {
-    files.source.SetPermissions(fs::PermissionOfCopy(files.target.Mode(), files.source.Mode()));
+    // As for a free name (see MovedToNewName).
+    static_cast<void>(files.source.SetPermissions(
+        fs::PermissionOfCopy(files.target.Mode(), files.source.Mode())));
     Restore(files.source, source.attributes);
-    files.target.Close();
-    files.source.Close();
+    CloseUnwritten(files.target);
+    CloseUnwritten(files.source);
     return CopyEnd::Moved;
 }
 
@@ -348,10 +365,14 @@ void FileCopier::CopyBack(const MovedByName& last) {
                           fs::FileShare::ReadWrite, fs::FileCreation::OpenExisting,
                           fs::FileKind::Regular) != fs::ERROR_SUCCESS)
         return;
-    files.source.SetPermissions(last.sourcePermissions);
+    // The package file's own permission back, as it stays in the package; one that cannot
+    // be set back is no wider than the target's, which a copy there gets as well.
+    static_cast<void>(files.source.SetPermissions(last.sourcePermissions));
     if (uint32_t code = OpenTargetHost(files.target, last.moved.targetHost)) {
         Warn(ErrorText(code, "Could Not Create", last.target));
-        fs::DeleteFile(last.target);
+        // The warning just shown names the target; a name that cannot be removed either
+        // stays, and the record lists it as it is.
+        static_cast<void>(fs::DeleteFile(last.target));
         return;
     }
     BlockResult result = BlockResult::Copied;

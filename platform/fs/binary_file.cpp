@@ -96,7 +96,8 @@ BinaryFile::BinaryFile(BinaryFile&& other) noexcept
       opened_(other.opened_), created_(other.created_), identity_(other.identity_),
       share_(other.share_), regular_(other.regular_), kernelCopyRefused_(other.kernelCopyRefused_),
       mayHaveHoles_(other.mayHaveHoles_), dataAhead_(other.dataAhead_),
-      writtenSinceWriteBack_(other.writtenSinceWriteBack_) {}
+      writtenSinceWriteBack_(other.writtenSinceWriteBack_),
+      extendedNames_(std::move(other.extendedNames_)) {}
 
 BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
     if (this != &other) {
@@ -114,14 +115,17 @@ BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
         mayHaveHoles_ = other.mayHaveHoles_;
         dataAhead_ = other.dataAhead_;
         writtenSinceWriteBack_ = other.writtenSinceWriteBack_;
+        extendedNames_ = std::move(other.extendedNames_);
     }
     return *this;
 }
 
 uint32_t BinaryFile::Open(const FilePath& path, FileAccess access, FileShare share,
                           FileCreation creation, FileKind kind) {
+    // As on destruction, the close of a file still open here is not heard of: callers who
+    // care close first.
     if (fd_ >= 0)
-        Close();
+        Release();
     PathOpen opened = OpenPath(path, OpenFlags(access, creation, kind), creation);
     if (opened.error != ERROR_SUCCESS)
         return opened.error;
@@ -155,6 +159,7 @@ uint32_t BinaryFile::Open(const FilePath& path, FileAccess access, FileShare sha
     mayHaveHoles_ = MayHaveHoles(info);
     dataAhead_ = 0;
     writtenSinceWriteBack_ = 0;
+    extendedNames_.reset();
     return ERROR_SUCCESS;
 }
 
@@ -168,12 +173,33 @@ std::string BinaryFile::RealPath() const {
 uint32_t BinaryFile::Attributes() const {
     if (fd_ < 0)
         return INVALID_FILE_ATTRIBUTES;
+    const auto& names = ExtendedNames();
+    if (names.Ok() && std::ranges::find(names.Value(), kDosAttributeName) == names.Value().end())
+        return AttributesOf(mode_, 0);
     return AttributesOf(mode_, ReadDosAttributes(fd_));
+}
+
+const sys::Result<std::vector<std::string>>& BinaryFile::ExtendedNames() const {
+    if (!extendedNames_)
+        extendedNames_ = sys::FListXattr(fd_);
+    return *extendedNames_;
+}
+
+// The Windows bits are set on a file moved by name as on a copy; any other extended
+// attribute (an access list, file capabilities, a label, another program's data) would go
+// with the file where a copy leaves it behind.
+bool BinaryFile::CarriesOnlyDosAttributes() const {
+    const auto& names = ExtendedNames();
+    if (!names.Ok())
+        return names.Errno() == ENOTSUP;
+    return std::ranges::all_of(names.Value(),
+                               [](const std::string& name) { return name == kDosAttributeName; });
 }
 
 uint32_t BinaryFile::SetAttributes(uint32_t attributes) {
     if (fd_ < 0)
         return ERROR_INVALID_HANDLE;
+    extendedNames_.reset();
     const int fd = fd_;
     const AttributeWriter onOpenFile{
         [fd](mode_t mode) {
@@ -341,6 +367,7 @@ void BinaryFile::Written(size_t count) {
 
 sys::Status BinaryFile::Release() {
     ReleaseOpen(identity_, share_);
+    extendedNames_.reset();
     return sys::Close(std::exchange(fd_, -1));
 }
 

@@ -8,9 +8,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace plat::fs {
 
@@ -46,8 +48,8 @@ public:
     // a file with other hard links by a new file (see OpenNoFollowCreate). An open that
     // conflicts with another (see FileShare) fails with 32 before anything is emptied,
     // which is what keeps a file from being copied onto itself under another name.
-    uint32_t Open(const FilePath& path, FileAccess access, FileShare share, FileCreation creation,
-                  FileKind kind = FileKind::Any);
+    [[nodiscard]] uint32_t Open(const FilePath& path, FileAccess access, FileShare share,
+                                FileCreation creation, FileKind kind = FileKind::Any);
     bool IsOpen() const { return fd_ >= 0; }
     // The host path the open file was found under, and whether the open made it.
     const std::string& Host() const { return host_; }
@@ -55,24 +57,26 @@ public:
     // The file's permission bits now, and its size when it was opened.
     mode_t Mode() const { return mode_; }
     uint64_t SizeAtOpen() const { return static_cast<uint64_t>(opened_.st_size); }
+    // What the file was when it was opened: its device, inode, size and times.
+    const struct stat& StatusAtOpen() const { return opened_; }
     // Where the open file really is: the host path the kernel keeps for it, every link on
     // the way resolved; empty when no file is open or the system cannot tell.
-    std::string RealPath() const;
+    [[nodiscard]] std::string RealPath() const;
 
     // The Windows attributes of the open file (see GetFileAttributes);
     // INVALID_FILE_ATTRIBUTES when no file is open.
-    uint32_t Attributes() const;
+    [[nodiscard]] uint32_t Attributes() const;
     // Sets them on the open file, as SetFileAttributes does by name. 0 or the Windows code.
-    uint32_t SetAttributes(uint32_t attributes);
+    [[nodiscard]] uint32_t SetAttributes(uint32_t attributes);
     // Gives this file, a copy of `source`, the permission a copy takes (see
     // PermissionOfCopy): the source's execute bits, and no access for group or others that
     // the source does not give. 0 or the Windows code.
-    uint32_t TakePermissionOf(const BinaryFile& source);
+    [[nodiscard]] uint32_t TakePermissionOf(const BinaryFile& source);
     // Gives this file the modification time `source` had when it was opened, as a file moved
     // by name keeps its own. 0 or the Windows code.
-    uint32_t TakeModificationTimeOf(const BinaryFile& source);
+    [[nodiscard]] uint32_t TakeModificationTimeOf(const BinaryFile& source);
     // Sets the file's permission bits. 0 or the Windows code.
-    uint32_t SetPermissions(mode_t permissions);
+    [[nodiscard]] uint32_t SetPermissions(mode_t permissions);
 
     // Moving by name (see name_move.cpp). Whether this file, open for reading and writing,
     // can take the name `target` is open under by a rename and then be what a copy into
@@ -80,26 +84,26 @@ public:
     // other name of its own (but the staging name a killed move to `target` left, which the
     // move takes over), the same owner and group as `target` (which the open made or
     // found), and neither carrying an extended attribute beyond the stored Windows bits.
-    bool MayTakeNameOf(const BinaryFile& target) const;
+    [[nodiscard]] bool MayTakeNameOf(const BinaryFile& target) const;
     // Gives this file the name `target` was opened under, in one step: linked under a
     // staging name in the target's folder, then renamed over the target, so that the name
     // never stands for nothing. This file keeps its own name as well; `target`'s file is
     // left with none. 0, or the Windows code of the step that failed, nothing changed.
-    uint32_t TakeNameOf(const BinaryFile& target);
+    [[nodiscard]] uint32_t TakeNameOf(const BinaryFile& target);
     // The same for a target name that is free: whether this file can take a new name in a
     // folder whose new files are shaped as `shape` and be what a copy would have made there
     // (but for the permission, which the mover sets), and the new name given, in one step,
     // where nothing is named so. 0, or the Windows code (183 when a name is there).
-    bool MayTakeNewName(const NewFileShape& shape) const;
-    uint32_t TakeNewName(const std::string& host);
+    [[nodiscard]] bool MayTakeNewName(const NewFileShape& shape) const;
+    [[nodiscard]] uint32_t TakeNewName(const std::string& host);
 
     // Reads up to `buffer.size()` bytes; a count of 0 with no error is the end of the file.
-    IoResult Read(std::span<char> buffer);
+    [[nodiscard]] IoResult Read(std::span<char> buffer);
     // The same from `offset`, leaving the file's position where it is.
-    IoResult ReadAt(std::span<char> buffer, uint64_t offset);
+    [[nodiscard]] IoResult ReadAt(std::span<char> buffer, uint64_t offset);
     // Writes all of `data` unless the device refuses: a count below the size comes with
     // the error that stopped it (112 for a full disk).
-    IoResult Write(std::span<const char> data);
+    [[nodiscard]] IoResult Write(std::span<const char> data);
     // Copies the next block of `source`, up to `buffer.size()` bytes, to this file; both
     // positions advance. Like a read, a block of a regular file falls short only at the
     // source's end, and a count of 0 with no error is that end. Between regular files of one
@@ -109,9 +113,9 @@ public:
     // and names no error is a write fault (29). A hole of a sparse source is a block of its
     // own, however long: this file, written from its start in order, grows over it without
     // a byte written, so the copy keeps the source's holes.
-    BlockCopy CopyBlockFrom(BinaryFile& source, std::span<char> buffer);
+    [[nodiscard]] BlockCopy CopyBlockFrom(BinaryFile& source, std::span<char> buffer);
     // Returns 0 or the Windows error code of the close.
-    uint32_t Close();
+    [[nodiscard]] uint32_t Close();
 
 private:
     bool KernelCopies(const BinaryFile& source) const;
@@ -125,6 +129,11 @@ private:
     // Closes the descriptor and gives up the file's entry in the table of open files.
     sys::Status Release();
     void Written(size_t count);
+    // The names of the file's extended attributes, listed once while it stays open and as
+    // this object leaves them (SetAttributes lists them again): most files have none, and
+    // then neither the stored Windows bits nor any other attribute need be asked for.
+    const sys::Result<std::vector<std::string>>& ExtendedNames() const;
+    bool CarriesOnlyDosAttributes() const;
 
     int fd_ = -1;
     std::string host_;
@@ -142,6 +151,7 @@ private:
     uint64_t dataAhead_ = 0;
     // Bytes written since the device last began to take this file's changes.
     uint64_t writtenSinceWriteBack_ = 0;
+    mutable std::optional<sys::Result<std::vector<std::string>>> extendedNames_;
 };
 
 } // namespace plat::fs

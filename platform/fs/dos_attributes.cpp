@@ -9,8 +9,6 @@
 namespace plat::fs {
 namespace {
 
-constexpr const char* kAttributeName = "user.DOSATTRIB";
-
 std::optional<uint32_t> HexValue(char c) {
     if (c >= '0' && c <= '9')
         return static_cast<uint32_t>(c - '0');
@@ -65,26 +63,26 @@ std::string FormatDosAttrib(uint32_t attributes) {
 }
 
 uint32_t ReadDosAttributes(const std::string& host) {
-    return StoredBits(sys::GetXattr(host, kAttributeName));
+    return StoredBits(sys::GetXattr(host, kDosAttributeName));
 }
 
 uint32_t WriteDosAttributes(const std::string& host, uint32_t attributes) {
     const uint32_t stored = attributes & kStoredDosAttributes;
-    auto result = stored ? sys::SetXattr(host, kAttributeName, FormatDosAttrib(stored))
-                         : sys::RemoveXattr(host, kAttributeName);
+    auto result = stored ? sys::SetXattr(host, kDosAttributeName, FormatDosAttrib(stored))
+                         : sys::RemoveXattr(host, kDosAttributeName);
     if (Stored(result, stored))
         return ERROR_SUCCESS;
     return ErrorForPath(result.Errno(), host);
 }
 
 uint32_t ReadDosAttributes(int fd) {
-    return StoredBits(sys::FGetXattr(fd, kAttributeName));
+    return StoredBits(sys::FGetXattr(fd, kDosAttributeName));
 }
 
 uint32_t WriteDosAttributes(int fd, uint32_t attributes) {
     const uint32_t stored = attributes & kStoredDosAttributes;
-    auto result = stored ? sys::FSetXattr(fd, kAttributeName, FormatDosAttrib(stored))
-                         : sys::FRemoveXattr(fd, kAttributeName);
+    auto result = stored ? sys::FSetXattr(fd, kDosAttributeName, FormatDosAttrib(stored))
+                         : sys::FRemoveXattr(fd, kDosAttributeName);
     if (Stored(result, stored))
         return ERROR_SUCCESS;
     return WinErrorFromErrno(result.Errno());

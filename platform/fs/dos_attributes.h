@@ -9,6 +9,8 @@
 // the text "0x%x", the form other tools on Linux read and write.
 namespace plat::fs {
 
+// The name of the extended attribute that holds them.
+inline constexpr const char* kDosAttributeName = "user.DOSATTRIB";
 inline constexpr uint32_t kStoredDosAttributes = 0x02 | 0x04 | 0x20;
 
 // The bits a stored value holds: text "0x" and hexadecimal digits. Anything else (such

@@ -3,9 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <vector>
 
 namespace plat::fs {
@@ -21,6 +23,9 @@ struct CopiedFile {
     bool linked = false;   // moved by name: the target is the source's own file, and the
                            // deletion removes the source's name, its last but one
     std::string hash = {}; // the content hash of the bytes copied (see ContentHasher)
+    // Moved by name: the file as it was opened, its device, inode, size and modification
+    // time, which giving it a new name leaves as they were.
+    std::optional<struct stat> placed = {};
 };
 
 // The outcome of a flush: 0, or the Windows code of its failure and the host folder whose

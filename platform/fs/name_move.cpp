@@ -11,21 +11,6 @@
 namespace plat::fs {
 namespace {
 
-constexpr const char* kDosAttributeName = "user.DOSATTRIB";
-
-// The Windows bits are set on the moved file as on a copy; any other extended attribute (an
-// access list, file capabilities, a label, another program's data) would go with the file
-// where a copy leaves it behind.
-bool CarriesOnlyDosAttributes(int fd) {
-    auto names = sys::FListXattr(fd);
-    if (!names.Ok())
-        return names.Errno() == ENOTSUP;
-    for (const auto& name : names.Value())
-        if (name != kDosAttributeName)
-            return false;
-    return true;
-}
-
 // The name a file is linked under beside its target before it is renamed over it. It is the
 // same on every try, so a name left behind by a run killed between the two steps is taken
 // over, and so removed, by the next run that moves a file to that target.
@@ -59,8 +44,8 @@ bool BinaryFile::MayTakeNameOf(const BinaryFile& target) const {
     return fd_ >= 0 && target.fd_ >= 0 && regular_ && target.regular_ &&
            identity_.device == target.identity_.device && !(identity_ == target.identity_) &&
            HasNoOtherName(opened_, target.host_) && opened_.st_uid == target.opened_.st_uid &&
-           opened_.st_gid == target.opened_.st_gid && CarriesOnlyDosAttributes(fd_) &&
-           CarriesOnlyDosAttributes(target.fd_);
+           opened_.st_gid == target.opened_.st_gid && CarriesOnlyDosAttributes() &&
+           target.CarriesOnlyDosAttributes();
 }
 
 uint32_t BinaryFile::TakeNameOf(const BinaryFile& target) {
@@ -79,7 +64,7 @@ uint32_t BinaryFile::TakeNameOf(const BinaryFile& target) {
 bool BinaryFile::MayTakeNewName(const NewFileShape& shape) const {
     return fd_ >= 0 && regular_ && shape.plain && identity_.device == shape.device &&
            opened_.st_nlink == 1 && opened_.st_uid == shape.owner &&
-           opened_.st_gid == shape.group && CarriesOnlyDosAttributes(fd_);
+           opened_.st_gid == shape.group && CarriesOnlyDosAttributes();
 }
 
 uint32_t BinaryFile::TakeNewName(const std::string& host) {

@@ -1,5 +1,6 @@
 #include "platform/fs/sys.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -128,10 +129,24 @@ Status Fchown(int fd, uid_t owner, gid_t group) {
     return Check(::fchown(fd, owner, group), "fchown");
 }
 
+// The descriptor itself is linked where the kernel lets its opener do so (Linux 6.10 on, or a
+// process that may read any folder); elsewhere through the path /proc keeps for it, which
+// costs a walk of the process's table of descriptors on every link. A kernel that refused
+// once, where the path went through, refuses again: it is not asked any more.
 Status LinkOpenFile(int fd, const std::string& to) {
+    static std::atomic<bool> emptyPathRefused{false};
+    if (!emptyPathRefused.load(std::memory_order_relaxed)) {
+        if (::linkat(fd, "", AT_FDCWD, to.c_str(), AT_EMPTY_PATH) == 0)
+            return std::monostate{};
+        if (errno != ENOENT && errno != EPERM)
+            return Failed("linkat");
+    }
     const std::string from = "/proc/self/fd/" + std::to_string(fd);
-    return Check(::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW),
-                 "linkat");
+    const Status linked =
+        Check(::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW), "linkat");
+    if (linked.Ok())
+        emptyPathRefused.store(true, std::memory_order_relaxed);
+    return linked;
 }
 
 Result<struct stat> Stat(const std::string& path) {

@@ -77,8 +77,8 @@ Status Rename(const std::string& from, const std::string& to);
 // The same where `to` names nothing yet: fails with EEXIST, nothing changed, where it does.
 Status RenameNoReplace(const std::string& from, const std::string& to);
 Status Fchown(int fd, uid_t owner, gid_t group);
-// Gives the open file `fd` the further name `to` (a hard link), found through the path the
-// kernel keeps for the descriptor, so that the very file held open is linked.
+// Gives the open file `fd` the further name `to` (a hard link): the very file held open is
+// linked, never what its name leads to now.
 Status LinkOpenFile(int fd, const std::string& to);
 
 Result<struct stat> Stat(const std::string& path);

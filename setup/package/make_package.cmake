@@ -1,6 +1,8 @@
 # Makes the hostprobe package in PACKAGE_DIR from SETUP_PROGRAM, HOSTPROBE_PROGRAM,
-# HOSTPROBE_ICON (a PNG file) and README: run with cmake -D...=... -P make_package.cmake.
-foreach(input PACKAGE_DIR SETUP_PROGRAM HOSTPROBE_PROGRAM HOSTPROBE_ICON README)
+# HOSTPROBE_ICON (a PNG file) and README, the programs' debug information in DEBUG_DIR, with
+# the OBJCOPY and STRIP of the tool chain: run with cmake -D...=... -P make_package.cmake.
+foreach(input PACKAGE_DIR DEBUG_DIR SETUP_PROGRAM HOSTPROBE_PROGRAM HOSTPROBE_ICON README OBJCOPY
+              STRIP)
   if(NOT DEFINED ${input})
     message(FATAL_ERROR "make_package.cmake needs -D${input}=...")
   endif()
@@ -9,11 +11,32 @@ endforeach()
 # A previous package may have been installed, which took its files away: start afresh.
 file(REMOVE_RECURSE "${PACKAGE_DIR}")
 file(MAKE_DIRECTORY "${PACKAGE_DIR}")
-file(COPY "${SETUP_PROGRAM}" "${HOSTPROBE_PROGRAM}" DESTINATION "${PACKAGE_DIR}")
+file(REMOVE_RECURSE "${DEBUG_DIR}")
+file(MAKE_DIRECTORY "${DEBUG_DIR}")
+
+# The programs go stripped, as the Debian package ships hostprobe: setup copies itself as
+# the product's uninstaller, and the build's debugging sections are most of its bytes. Their
+# debug information is kept aside, each program naming its file (a debug link), so that a
+# debugger given DEBUG_DIR (gdb's "set debug-file-directory") finds it.
+function(ship_stripped program)
+  get_filename_component(name "${program}" NAME)
+  set(debug "${DEBUG_DIR}/${name}.debug")
+  set(shipped "${PACKAGE_DIR}/${name}")
+  execute_process(COMMAND "${OBJCOPY}" --only-keep-debug "${program}" "${debug}"
+                  COMMAND_ERROR_IS_FATAL ANY)
+  execute_process(COMMAND "${STRIP}" --strip-unneeded --remove-section=.comment
+                          --remove-section=.note -o "${shipped}" "${program}"
+                  COMMAND_ERROR_IS_FATAL ANY)
+  execute_process(COMMAND "${OBJCOPY}" "--add-gnu-debuglink=${debug}" "${shipped}"
+                  COMMAND_ERROR_IS_FATAL ANY)
+endfunction()
+ship_stripped("${SETUP_PROGRAM}")
+ship_stripped("${HOSTPROBE_PROGRAM}")
 file(COPY_FILE "${README}" "${PACKAGE_DIR}/README.txt")
 file(COPY_FILE "${HOSTPROBE_ICON}" "${PACKAGE_DIR}/hostprobe.png")
 
-file(SIZE "${HOSTPROBE_PROGRAM}" hostprobe_bytes)
+get_filename_component(hostprobe_name "${HOSTPROBE_PROGRAM}" NAME)
+file(SIZE "${PACKAGE_DIR}/${hostprobe_name}" hostprobe_bytes)
 file(SIZE "${README}" readme_bytes)
 file(SIZE "${HOSTPROBE_ICON}" icon_bytes)
 math(EXPR required_bytes "${hostprobe_bytes} + ${readme_bytes} + ${icon_bytes}")

@@ -64,12 +64,13 @@ uint32_t InstallRecorder::FileInstalled(const plat::fs::CopiedFile& copied, File
     const bool shared = scope == FileScope::Shared;
     if (!copied.hash.empty())
         return AddFile({copied.targetHost, copied.bytes, copied.hash, shared});
-    // One that cannot be found is left out: an uninstall then leaves it, the safe side.
-    auto file = ByIdentity(copied.targetHost, false);
-    if (!file)
+    // A file moved by name is its source's file as that was opened: no look at the target's
+    // name is needed. Nothing else comes without its hash; it would be left out, and an
+    // uninstall would then leave it, the safe side.
+    if (!copied.placed)
         return journal_.Append({});
-    file->shared = shared;
-    return AddFile(std::move(*file));
+    return AddFile({copied.targetHost, static_cast<uint64_t>(copied.placed->st_size),
+                    IdentityOf(*copied.placed, false), shared});
 }
 
 uint32_t InstallRecorder::FileInPlace(const InstalledFile& file) {

@@ -52,36 +52,42 @@ TEST_F(InstallRecorderTest, AFileInstalledTwiceIsListedOnceWithItsLastCopy) {
                                           {Path("a"), 2, HashOf("a2"), false}}));
 }
 
-// A file whose bytes the copier never saw (one moved by name) is recorded by its identity,
-// and by its identity with the change time once its source name is gone; one that is no
-// longer a regular file there is left out.
+// A file whose bytes the copier never saw (one moved by name) is recorded by its identity as
+// the mover opened it, and by its identity with the change time once its source name is
+// gone. A file given with neither hash nor identity is left out; a link put in a placed
+// file's stead is not the file recorded.
 TEST_F(InstallRecorderTest, AFileGivenWithoutItsHashIsRecordedByItsIdentity) {
     plat::fs::CopiedFile moved = Copied("moved", "moved bytes", "");
     moved.linked = true;
-    recorder.FileInstalled(moved, FileScope::Own);
-    plat::fs::CopiedFile gone = Copied("gone", "x", "");
-    stdfs::remove(gone.targetHost);
-    recorder.FileInstalled(gone, FileScope::Own);
-    plat::fs::CopiedFile linked = Copied("linked", "x", "");
-    stdfs::remove(linked.targetHost);
-    stdfs::create_symlink(Path("moved"), linked.targetHost);
-    recorder.FileInstalled(linked, FileScope::Own);
-
     struct stat info {};
     ASSERT_EQ(::lstat(moved.targetHost.c_str(), &info), 0);
+    moved.placed = info;
+    recorder.FileInstalled(moved, FileScope::Own);
+    recorder.FileInstalled(Copied("unknown", "x", ""), FileScope::Own);
+    plat::fs::CopiedFile swapped = Copied("swapped", "x", "");
+    ASSERT_EQ(::lstat(swapped.targetHost.c_str(), &info), 0);
+    swapped.placed = info;
+    recorder.FileInstalled(swapped, FileScope::Own);
+    stdfs::remove(swapped.targetHost);
+    stdfs::create_symlink(Path("moved"), swapped.targetHost);
+
+    ASSERT_EQ(::lstat(moved.targetHost.c_str(), &info), 0);
     const auto placed = recorder.Made("Tool", {}).files;
-    EXPECT_EQ(placed, (std::vector<InstalledFile>{
-                          {Path("moved"), 11, setup::record::IdentityOf(info, false), false}}));
+    ASSERT_EQ(placed.size(), 2u);
+    EXPECT_EQ(placed[0],
+              (InstalledFile{Path("moved"), 11, setup::record::IdentityOf(info, false), false}));
     EXPECT_TRUE(setup::record::StillInstalled(placed[0]));
+    EXPECT_EQ(placed[1].path, Path("swapped"));
+    EXPECT_FALSE(setup::record::StillInstalled(placed[1]));
 
     recorder.SourcesGone({moved});
-    const auto gone_ = recorder.Made("Tool", {}).files;
-    EXPECT_EQ(gone_, (std::vector<InstalledFile>{
-                         {Path("moved"), 11, setup::record::IdentityOf(info, true), false}}));
-    EXPECT_TRUE(setup::record::StillInstalled(gone_[0]));
+    const auto gone = recorder.Made("Tool", {}).files;
+    EXPECT_EQ(gone[0],
+              (InstalledFile{Path("moved"), 11, setup::record::IdentityOf(info, true), false}));
+    EXPECT_TRUE(setup::record::StillInstalled(gone[0]));
     // Bytes changed in place, the size kept: a new modification time.
     WriteFile(root / "moved", "MOVED BYTES");
-    EXPECT_FALSE(setup::record::StillInstalled(gone_[0]));
+    EXPECT_FALSE(setup::record::StillInstalled(gone[0]));
     EXPECT_FALSE(setup::record::StillInstalled(placed[0]));
 }
 

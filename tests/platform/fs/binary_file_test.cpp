@@ -137,8 +137,8 @@ TEST_F(MappedDrives, ExclusiveOpenKeepsOthersOut) {
     BinaryFile exclusive;
     EXPECT_EQ(Create(exclusive, "C:\\shared.bin"), pf::ERROR_SHARING_VIOLATION);
     EXPECT_EQ(testing_support::ReadFile(C("shared.bin")), "data") << "not emptied";
-    first.Close();
-    second.Close();
+    EXPECT_EQ(first.Close(), 0u);
+    EXPECT_EQ(second.Close(), 0u);
     ASSERT_EQ(Create(exclusive, "C:\\shared.bin"), 0u);
     EXPECT_EQ(OpenToRead(first, "C:\\shared.bin"), pf::ERROR_SHARING_VIOLATION);
 }
@@ -298,7 +298,7 @@ TEST_F(BlockCopyTest, AFullDiskIsAWriteFailureWithCode112) {
         EXPECT_EQ(moved.writeError, pf::ERROR_DISK_FULL);
         EXPECT_EQ(target.Close(), 0u);
         EXPECT_EQ(testing_support::ReadFile(D("dst.bin")), content.substr(0, total));
-        source.Close();
+        EXPECT_EQ(source.Close(), 0u);
         fs::remove(D("dst.bin"));
     }
 }

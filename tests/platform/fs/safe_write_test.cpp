@@ -30,7 +30,9 @@ uint32_t WriteWhole(const std::string& path, const std::string& bytes) {
     if (uint32_t refused = file.Open(WindowsPath{path}, FileAccess::Write, FileShare::None,
                                      FileCreation::CreateAlways))
         return refused;
-    file.Write(bytes);
+    // A write that failed is the outcome, whatever the close then says.
+    if (const pf::IoResult written = file.Write(bytes); written.error != 0)
+        return written.error;
     return file.Close();
 }
 
