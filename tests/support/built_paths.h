@@ -13,6 +13,9 @@ extern const char* const kCmakeProgram;
 extern const char* const kPackageScript;
 extern const char* const kPackageReadme;
 extern const char* const kHostprobeIcon;
+// The tool chain's objcopy and strip, which the package script ships the programs with.
+extern const char* const kObjcopy;
+extern const char* const kStrip;
 // The folder of the test executable itself, with a "/" at its end.
 extern const char* const kTestProgramFolder;
 

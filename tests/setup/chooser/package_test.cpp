@@ -18,14 +18,17 @@ namespace stdfs = std::filesystem;
 using plat::ModalResult;
 using plat::MsgDlgType;
 
-// Runs the package script, as the package target does, into `folder`; gives its output
-// when it fails.
+// Runs the package script, as the package target does, into `folder` (the debug information
+// beside it, in `folder`-debug); gives its output when it fails.
 std::string MakePackage(const stdfs::path& folder) {
     QProcess cmake;
     cmake.setProcessChannelMode(QProcess::MergedChannels);
     cmake.start(
         QString::fromUtf8(testing_support::built::kCmakeProgram),
         {QStringLiteral("-DPACKAGE_DIR=") + QString::fromStdString(folder.string()),
+         QStringLiteral("-DDEBUG_DIR=") + QString::fromStdString(folder.string() + "-debug"),
+         QStringLiteral("-DOBJCOPY=") + QString::fromUtf8(testing_support::built::kObjcopy),
+         QStringLiteral("-DSTRIP=") + QString::fromUtf8(testing_support::built::kStrip),
          QStringLiteral("-DSETUP_PROGRAM=") +
              QString::fromUtf8(testing_support::built::kSetupProgram),
          QStringLiteral("-DHOSTPROBE_PROGRAM=") +
@@ -89,10 +92,29 @@ TEST_F(PackageTest, ThePackageIsMadeAfreshEachTime) {
     EXPECT_FALSE(stdfs::exists(package / "left over"));
 }
 
+// The programs go without their debug information, which waits beside the package: setup
+// copies itself as the uninstaller, and a debugger finds the rest by the program's own link.
+TEST_F(PackageTest, TheProgramsShipStrippedWithTheirDebugInformationAside) {
+    ASSERT_EQ(MakePackage(package), "");
+    const struct {
+        const char* name;
+        const char* built;
+    } shippedPrograms[] = {{"setup", testing_support::built::kSetupProgram},
+                           {"hostprobe", testing_support::built::kHostprobeProgram}};
+    for (const auto& shippedProgram : shippedPrograms) {
+        SCOPED_TRACE(shippedProgram.name);
+        const std::string shipped = testing_support::ReadFile(package / shippedProgram.name);
+        EXPECT_LT(shipped.size(), stdfs::file_size(shippedProgram.built));
+        const std::string debugFile = std::string(shippedProgram.name) + ".debug";
+        EXPECT_TRUE(stdfs::is_regular_file(package.string() + "-debug/" + debugFile));
+        EXPECT_NE(shipped.find(".gnu_debuglink"), std::string::npos);
+        EXPECT_NE(shipped.find(debugFile + '\0'), std::string::npos);
+    }
+}
+
 TEST_F(PackageTest, SetupInstallsHostprobeWithItsShortcutAndTheInstalledProgramRuns) {
     ASSERT_EQ(MakePackage(package), "");
-    const std::string hostprobeBytes =
-        testing_support::ReadFile(testing_support::built::kHostprobeProgram);
+    const std::string hostprobeBytes = testing_support::ReadFile(package / "hostprobe");
     StartSetup();
     ASSERT_EQ(State().ProductName, "Hostprobe");
     ClickNext();
@@ -122,6 +144,7 @@ TEST_F(PackageTest, SetupInstallsHostprobeWithItsShortcutAndTheInstalledProgramR
 
 TEST_F(PackageTest, AnUnattendedInstallGivesHostprobeAMenuEntryWithItsIcon) {
     ASSERT_EQ(MakePackage(package), "");
+    const std::string hostprobeBytes = testing_support::ReadFile(package / "hostprobe");
     const ProcessResult result =
         RunProcess(package / "setup",
                    {QStringLiteral("--unattended"), QStringLiteral("--dir"),
@@ -131,8 +154,7 @@ TEST_F(PackageTest, AnUnattendedInstallGivesHostprobeAMenuEntryWithItsIcon) {
     ASSERT_EQ(result.exitCode, 0) << result.errors;
     EXPECT_EQ(result.out + result.errors, "");
     const std::string installed = OnC("Tools/Host Probe").string();
-    EXPECT_EQ(ContentOf(installed + "/hostprobe"),
-              testing_support::ReadFile(testing_support::built::kHostprobeProgram));
+    EXPECT_EQ(ContentOf(installed + "/hostprobe"), hostprobeBytes);
     EXPECT_FALSE(QImage(QString::fromStdString(installed + "/hostprobe.png")).isNull());
     const stdfs::path entry = Applications() / "dravo-hostprobe-hostprobe.desktop";
     auto validation = testing_support::ValidateDesktopFile(entry);
