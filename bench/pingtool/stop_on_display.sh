@@ -7,7 +7,7 @@ build="${1:-build/default}"
 # Xvfb picks a display no one uses and writes its number once it accepts connections.
 number="$(mktemp)"
 wm=""
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$number" &
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$number" &
 xvfb=$!
 trap 'kill $wm "$xvfb" 2>/dev/null || true; rm -f "$number"' EXIT
 for _ in $(seq 100); do

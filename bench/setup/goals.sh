@@ -59,7 +59,7 @@ export XDG_DATA_HOME="$work/data"
 # display number itself and tells it on a descriptor.
 start_display() {
   local number
-  Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5>"$work/display" >"$work/xvfb.log" 2>&1 &
+  Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp -noreset 5>"$work/display" >"$work/xvfb.log" 2>&1 &
   display_pids+=($!)
   for _ in $(seq 1 200); do [ -s "$work/display" ] && break; sleep 0.05; done
   number=$(head -n 1 "$work/display")

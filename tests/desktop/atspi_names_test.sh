@@ -26,8 +26,11 @@ if $needs_icmp; then skip_without_icmp_socket; fi
 
 . "$(dirname "$0")/../support/scratch_folder.sh"
 
+# -noreset: an X server whose last client leaves starts afresh and turns away whoever
+# connects meanwhile; the accessibility bus's launcher connects and leaves before the program
+# connects, so without it the program now and then "could not connect to display".
 mkfifo "$tmp/display"
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1024x768x24 3>"$tmp/display" 2>"$tmp/xvfb.log" &
 pids+=($!)
 if ! read -r display_number <"$tmp/display"; then
   cat "$tmp/xvfb.log" >&2

@@ -26,7 +26,7 @@ dpkg -x "$package" "$root"
 
 # A display of its own: Xvfb picks a free number and tells it through the FIFO.
 mkfifo "$tmp/display"
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1024x768x24 3>"$tmp/display" 2>"$tmp/xvfb.log" &
 pids+=($!)
 if ! read -r display_number <"$tmp/display"; then
   cat "$tmp/xvfb.log" >&2

@@ -70,14 +70,16 @@ XSession::~XSession() {
 }
 
 // Xvfb writes the number of the display it found free to the descriptor given, once it
-// accepts connections.
+// accepts connections. It keeps running as it is when its last client leaves (-noreset),
+// since starting afresh turns away whoever connects meanwhile, the window manager included.
 bool XSession::StartServer() {
     const auto numberFile = folder_.Path() / "display";
-    server_.start(QStringLiteral("/bin/sh"),
-                  {QStringLiteral("-c"),
-                   QStringLiteral("exec Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp "
-                                  "3>\"$0\""),
-                   QString::fromStdString(numberFile.string())});
+    server_.start(
+        QStringLiteral("/bin/sh"),
+        {QStringLiteral("-c"),
+         QStringLiteral("exec Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset "
+                        "3>\"$0\""),
+         QString::fromStdString(numberFile.string())});
     std::string number;
     const bool started = WaitFor([&] {
         if (server_.state() == QProcess::NotRunning)
