@@ -135,8 +135,16 @@ void Form::showEvent(QShowEvent* event) {
         RunHandler(OnShow);
 }
 
+// A window made with an owner keeps it, whatever else came forward since: the window that
+// was in front may be one that goes by itself (the splash), and a window system closes the
+// windows that belong to a window as it goes.
 void Form::TakeOwner() {
-    owner_ = Application::MainForm() == this ? nullptr : WorkingWindow(this);
+    if (Application::MainForm() == this)
+        owner_ = nullptr;
+    else if (QWidget* parent = parentWidget())
+        owner_ = parent->window();
+    else
+        owner_ = WorkingWindow(this);
     if (QWindow* window = windowHandle())
         window->setTransientParent(owner_ ? owner_->windowHandle() : nullptr);
 }

@@ -21,9 +21,10 @@ enum class BorderStyle {
 // The base of every window: a top-level widget whose client area has an exact size,
 // with controls placed at pixel positions, default and cancel buttons, exit handlers
 // that run when the focus moves to another control of the same window, and the show
-// and close-query events. A window other than the main one belongs, while it is shown, to
-// the window the user worked in when it appeared: it stands in front of that window, and
-// when it goes away, that window has the keyboard again.
+// and close-query events. A window made with an owner (`parent`) belongs to that owner's
+// window; any other but the main one belongs, while it is shown, to the window the user
+// worked in when it appeared. It stands in front of the window it belongs to, and when it
+// goes away, that window has the keyboard again.
 class Form : public QWidget {
     Q_OBJECT
 public:

@@ -107,6 +107,20 @@ TEST_F(WindowOrder, ASecondaryWindowBelongsToTheWindowItWasOpenedFrom) {
     EXPECT_TRUE(Active(wizard)) << "the wizard has the keyboard again";
 }
 
+// The graph window is made by the main window, and a splash that goes by itself may be in
+// front when it appears: the window it was made by stays its owner, and it outlives the
+// splash.
+TEST_F(WindowOrder, AWindowMadeWithAnOwnerBelongsToItWhateverIsInFront) {
+    plat::Form owned(&backdrop);
+    owned.SetClientSize(200, 100);
+    owned.show();
+    ASSERT_NE(owned.windowHandle(), nullptr);
+    EXPECT_EQ(owned.windowHandle()->transientParent(), backdrop.windowHandle());
+    wizard.hide();
+    EXPECT_TRUE(owned.isVisible());
+    EXPECT_EQ(owned.windowHandle()->transientParent(), backdrop.windowHandle());
+}
+
 TEST_F(WindowOrder, TheMainWindowBelongsToNoOther) {
     backdrop.hide();
     backdrop.show();
