@@ -3,8 +3,9 @@
 #include "platform/fs/error_codes.h"
 #include "platform/fs/sys.h"
 
+#include <memory>
 #include <new>
-#include <vector>
+#include <span>
 #include <xxhash.h>
 
 namespace plat::fs {
@@ -13,6 +14,14 @@ namespace {
 // Big enough that the system calls cost little, small enough to stay in the cache while
 // it is hashed.
 constexpr size_t kReadSize = size_t{256} << 10;
+
+// One read buffer for each thread, for as long as it runs: one made for each file was
+// cleared whole each time, which cost more than hashing a small file.
+std::span<char> ReadBuffer() {
+    thread_local const std::unique_ptr<char[]> buffer =
+        std::make_unique_for_overwrite<char[]>(kReadSize);
+    return {buffer.get(), kReadSize};
+}
 
 } // namespace
 
@@ -49,7 +58,7 @@ void ContentHasher::Reset() {
 HashedContent HashOpenFile(int fd) {
     HashedContent hashed;
     ContentHasher hasher;
-    std::vector<char> block(kReadSize);
+    const std::span<char> block = ReadBuffer();
     for (;;) {
         auto got = sys::ReadAt(fd, block.data(), block.size(), static_cast<off_t>(hashed.size));
         if (!got.Ok()) {

@@ -12,14 +12,19 @@ namespace {
 
 namespace sys = plat::fs::sys;
 
-// Lists the file just written at `host` as it is now, replacing an earlier listing of it. One
-// that cannot be read is left out: an uninstall then leaves it, the safe side.
+// Lists the file just written at `host` as it is now, replacing an earlier listing of it
+// (`listed` holds the paths `items` lists). One that cannot be read is left out: an uninstall
+// then leaves it, the safe side.
 std::optional<InstalledFile> AddWritten(std::vector<InstalledFile>& items,
+                                        std::unordered_set<std::string>& listed,
                                         const std::string& host) {
-    std::erase_if(items, [&](const InstalledFile& item) { return item.path == host; });
+    if (listed.erase(host))
+        std::erase_if(items, [&](const InstalledFile& item) { return item.path == host; });
     auto asItIs = FileAsItIs(host);
-    if (asItIs)
+    if (asItIs) {
         items.push_back(*asItIs);
+        listed.insert(host);
+    }
     return asItIs;
 }
 
@@ -105,12 +110,12 @@ uint32_t InstallRecorder::SourcesGone(const std::vector<plat::fs::CopiedFile>& b
 }
 
 uint32_t InstallRecorder::ShortcutWritten(const std::string& host) {
-    const auto written = AddWritten(made_.shortcuts, host);
+    const auto written = AddWritten(made_.shortcuts, shortcutPaths_, host);
     return written ? journal_.Append(ItemLine(ItemKind::Shortcut, *written)) : journal_.Append({});
 }
 
 uint32_t InstallRecorder::MenuEntryWritten(const std::string& host) {
-    const auto written = AddWritten(made_.menuEntries, host);
+    const auto written = AddWritten(made_.menuEntries, menuEntryPaths_, host);
     return written ? journal_.Append(ItemLine(ItemKind::MenuEntry, *written)) : journal_.Append({});
 }
 

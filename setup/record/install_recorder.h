@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace setup::record {
@@ -63,6 +64,10 @@ private:
     // `fileSlots_` finds a file's slot by its path.
     std::vector<std::optional<InstalledFile>> files_;
     std::unordered_map<std::string, size_t> fileSlots_;
+    // The paths `made_` lists shortcuts and menu entries at, so that listing one more does
+    // not look through all of them.
+    std::unordered_set<std::string> shortcutPaths_;
+    std::unordered_set<std::string> menuEntryPaths_;
     size_t filesListed_ = 0;
     size_t foldersJournaled_ = 0;
     RecordJournal journal_;
