@@ -56,9 +56,14 @@ std::optional<std::string> LowestSameText(const std::vector<std::string>& names,
 // The names of one folder, grouped by their upper-case form.
 class FolderNames {
 public:
-    void Add(const std::string& name) { groups_[UpperCase(name)].insert(name); }
+    void Add(const std::string& name) {
+        groups_[UpperCase(name)].insert(name);
+        if (name.starts_with('.'))
+            hidden_.insert(name);
+    }
 
     void Remove(const std::string& name) {
+        hidden_.erase(name);
         auto group = groups_.find(UpperCase(name));
         if (group == groups_.end())
             return;
@@ -75,8 +80,19 @@ public:
         return group->second.count(wanted) ? wanted : *group->second.begin();
     }
 
+    // The hidden names that begin with `prefix` (itself hidden).
+    std::vector<std::string> HiddenStartingWith(const std::string& prefix) const {
+        std::vector<std::string> found;
+        for (auto name = hidden_.lower_bound(prefix);
+             name != hidden_.end() && name->starts_with(prefix); ++name)
+            found.push_back(*name);
+        return found;
+    }
+
 private:
     std::unordered_map<std::string, std::set<std::string>> groups_;
+    // The names that begin with a dot, in order, apart: few folders hold many of them.
+    std::set<std::string> hidden_;
 };
 
 // What an index tells of a name, when the folder has one.
@@ -105,24 +121,21 @@ public:
 
     IndexAnswer Find(const std::string& folder, const std::string& wanted) {
         std::lock_guard lock(mutex_);
-        if (!Watching())
-            return {IndexAnswer::Kind::NotIndexed, {}};
-        // Every change finished before this lookup is waiting in the queue by now.
-        ApplyChanges();
-        auto info = sys::Stat(folder);
-        if (!info.Ok() || !S_ISDIR(info.Value().st_mode)) {
-            const bool missing = info.Ok() || info.Errno() == ENOENT || info.Errno() == ENOTDIR;
-            return {missing ? IndexAnswer::Kind::FolderMissing : IndexAnswer::Kind::NotIndexed, {}};
-        }
-        const FolderIdentity identity{info.Value().st_dev, info.Value().st_ino};
-        Folder* indexed = Registered(folder, identity);
+        auto [kind, indexed] = Indexed(folder);
         if (!indexed)
-            indexed = Register(folder, identity);
-        if (!indexed)
-            return {IndexAnswer::Kind::NotIndexed, {}};
-        indexed->lastUse = ++uses_;
+            return {kind, {}};
         auto match = indexed->names.Match(wanted);
         return {IndexAnswer::Kind::Found, {match.value_or(wanted), !match}};
+    }
+
+    // Nothing when the folder has no index.
+    std::optional<std::vector<std::string>> Hidden(const std::string& folder,
+                                                   const std::string& prefix) {
+        std::lock_guard lock(mutex_);
+        const Folder* indexed = Indexed(folder).second;
+        if (!indexed)
+            return std::nullopt;
+        return indexed->names.HiddenStartingWith(prefix);
     }
 
 private:
@@ -134,6 +147,29 @@ private:
         int watch;
         FolderIdentity identity;
     };
+
+    // The index of the folder at `folder`, brought up to date, made if need be; without one,
+    // whether the folder is missing or merely not indexed.
+    std::pair<IndexAnswer::Kind, Folder*> Indexed(const std::string& folder) {
+        if (!Watching())
+            return {IndexAnswer::Kind::NotIndexed, nullptr};
+        // Every change finished before this lookup is waiting in the queue by now.
+        ApplyChanges();
+        auto info = sys::Stat(folder);
+        if (!info.Ok() || !S_ISDIR(info.Value().st_mode)) {
+            const bool missing = info.Ok() || info.Errno() == ENOENT || info.Errno() == ENOTDIR;
+            return {missing ? IndexAnswer::Kind::FolderMissing : IndexAnswer::Kind::NotIndexed,
+                    nullptr};
+        }
+        const FolderIdentity identity{info.Value().st_dev, info.Value().st_ino};
+        Folder* indexed = Registered(folder, identity);
+        if (!indexed)
+            indexed = Register(folder, identity);
+        if (!indexed)
+            return {IndexAnswer::Kind::NotIndexed, nullptr};
+        indexed->lastUse = ++uses_;
+        return {IndexAnswer::Kind::Found, indexed};
+    }
 
     bool Watching() {
         if (!inotify_) {
@@ -309,6 +345,20 @@ std::optional<NameInFolder> LookUpInFolder(const std::string& folder, const std:
     if (sys::Lstat(folder + "/" + wanted).Ok())
         return NameInFolder{wanted, false};
     return ListedMatch(folder, wanted);
+}
+
+std::optional<std::vector<std::string>> HiddenNamesInFolder(const std::string& folder,
+                                                            const std::string& prefix) {
+    if (auto indexed = Indexes().Hidden(folder, prefix))
+        return indexed;
+    auto names = sys::ListDirectory(folder);
+    if (!names.Ok())
+        return std::nullopt;
+    std::vector<std::string> found;
+    for (const std::string& name : names.Value())
+        if (name.starts_with(prefix))
+            found.push_back(name);
+    return found;
 }
 
 } // namespace plat::fs

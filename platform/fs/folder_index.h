@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 // Finding a name in a host folder while ignoring ASCII case.
 namespace plat::fs {
@@ -25,5 +26,12 @@ struct NameInFolder {
     bool absent = false;
 };
 std::optional<NameInFolder> LookUpInFolder(const std::string& folder, const std::string& wanted);
+
+// The entries of `folder` whose names begin with `prefix`, exactly, which itself begins with a
+// dot (a hidden name): from the folder's index where it has one, so that asking in a folder of
+// many names costs no reading of them all; else read afresh. Nothing when `folder` cannot be
+// read.
+std::optional<std::vector<std::string>> HiddenNamesInFolder(const std::string& folder,
+                                                            const std::string& prefix);
 
 } // namespace plat::fs

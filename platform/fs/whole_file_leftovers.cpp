@@ -1,5 +1,6 @@
 #include "platform/fs/whole_file_leftovers.h"
 
+#include "platform/fs/folder_index.h"
 #include "platform/fs/sys.h"
 
 #include <algorithm>
@@ -63,10 +64,11 @@ void RemoveLeftNewFiles(const std::string& target) {
     const std::filesystem::path path = target;
     const std::string folder = path.parent_path().string();
     const std::string targetName = path.filename().string();
-    auto names = sys::ListDirectory(folder.empty() ? "." : folder);
-    if (!names.Ok())
+    // One writing many files into one folder (shortcuts) asks its index, not the whole folder.
+    auto names = HiddenNamesInFolder(folder.empty() ? "." : folder, "." + targetName + ".");
+    if (!names)
         return;
-    for (const std::string& name : names.Value())
+    for (const std::string& name : *names)
         if (IsNewFileOf(name, targetName))
             RemoveIfLeftOver((std::filesystem::path(folder) / name).string());
 }

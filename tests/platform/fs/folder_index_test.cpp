@@ -53,6 +53,21 @@ TEST_F(MappedDrives, ChangesAfterIndexingAreSeen) {
     }
 }
 
+// The whole-file writer looks for the hidden new files of one name: an indexed folder answers
+// with what is there now, whoever made or removed it since, in the name's exact case.
+TEST_F(MappedDrives, HiddenNamesAreAnsweredAsTheFolderIsNow) {
+    fs::create_directories(C("Dir"));
+    testing_support::WriteFile(C("Dir/.a.txt.1-1"), "old");
+    ASSERT_EQ(HostOf("C:\\dir\\new.txt"), C("Dir/new.txt").string()) << "indexes Dir";
+    testing_support::WriteFile(C("Dir/.a.txt.2-1"), "made since");
+    testing_support::WriteFile(C("Dir/.A.TXT.3-1"), "another case");
+    testing_support::WriteFile(C("Dir/a.txt.4-1"), "not hidden");
+    fs::remove(C("Dir/.a.txt.1-1"));
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(plat::fs::HiddenNamesInFolder(C("Dir").string(), ".a.txt."), Names{".a.txt.2-1"});
+    EXPECT_EQ(plat::fs::HiddenNamesInFolder(C("Gone").string(), ".a.txt."), std::nullopt);
+}
+
 TEST_F(MappedDrives, AFileSystemMountedOverAnIndexedFolderHasItsOwnNames) {
     testing_support::WriteFile(D("Under.txt"), "x");
     ASSERT_EQ(HostOf("D:\\mounted.txt"), D("mounted.txt").string());
