@@ -1,7 +1,6 @@
 #include "setup/uninstall/record_items.h"
 
 #include "setup/uninstall/trusted_folders.h"
-#include "setup/uninstall/written_places.h"
 
 namespace setup::uninstall {
 namespace {
@@ -30,7 +29,7 @@ FoundItem RecordItems::Written(const record::InstalledFile& item, bool inPlace) 
 }
 
 FoundItem RecordItems::Shortcut(const record::InstalledFile& shortcut) const {
-    return Written(shortcut, InShortcutPlace(shortcut.path));
+    return Written(shortcut, shortcutPlaces_.Hold(shortcut.path));
 }
 
 FoundItem RecordItems::MenuEntry(const record::InstalledFile& entry) const {

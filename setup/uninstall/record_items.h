@@ -2,6 +2,7 @@
 
 #include "setup/record/install_record.h"
 #include "setup/uninstall/item_removal.h"
+#include "setup/uninstall/written_places.h"
 
 #include <set>
 #include <string>
@@ -36,6 +37,7 @@ private:
 
     const record::InstallRecord& record_;
     const std::set<std::string> named_;
+    const ShortcutPlaces shortcutPlaces_;
 };
 
 } // namespace setup::uninstall

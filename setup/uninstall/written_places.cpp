@@ -34,10 +34,12 @@ bool Below(const std::string& path, const std::string& folder) {
 
 } // namespace
 
-bool InShortcutPlace(const std::string& path) {
+bool ShortcutPlaces::Hold(const std::string& path) const {
     if (!fs::IsPlainAbsolutePath(path) || !path.ends_with(".lnk"))
         return false;
-    for (const std::string& folder : ProgramsFolders())
+    if (!programsFolders_)
+        programsFolders_ = ProgramsFolders();
+    for (const std::string& folder : *programsFolders_)
         if (Below(path, folder))
             return true;
     return false;

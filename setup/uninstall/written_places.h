@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace setup::uninstall {
 
@@ -8,8 +10,15 @@ namespace setup::uninstall {
 // only there, whatever a record says. Each takes a host path.
 //
 // A shortcut: a ".lnk" file below the Start Menu's Programs folder, the shared one in the
-// Windows folder or the user's own in its Profiles folder.
-bool InShortcutPlace(const std::string& path);
+// Windows folder or the user's own in its Profiles folder. The folders are found once, for
+// the first shortcut asked about, not again for each of a product's many shortcuts.
+class ShortcutPlaces {
+public:
+    bool Hold(const std::string& path) const;
+
+private:
+    mutable std::optional<std::vector<std::string>> programsFolders_;
+};
 // A menu entry, the uninstall entry among them: a ".desktop" file right in the user's
 // folder of menu entries, $XDG_DATA_HOME/applications.
 bool InMenuEntryPlace(const std::string& path);
