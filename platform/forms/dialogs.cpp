@@ -3,6 +3,7 @@
 #include "platform/base/backend_slot.h"
 #include "platform/forms/application.h"
 #include "platform/forms/qtext.h"
+#include "platform/forms/window_manager.h"
 #include "platform/forms/window_order.h"
 
 #include <QApplication>
@@ -25,6 +26,18 @@ class PlatformMessageBox : public QMessageBox {
 public:
     using QMessageBox::QMessageBox;
     bool ClosedFromTitleBar() const { return closedFromTitleBar_; }
+
+    // However the box is answered, its owner has the keyboard back before the box goes: the
+    // window manager hears first that the box is modal no longer, which it would otherwise
+    // hand the owner's keyboard to. Asked only once the box had gone, openbox gave the
+    // keyboard to the window behind for a moment.
+    void setVisible(bool visible) override {
+        if (!visible && isVisible() && parentWidget()) {
+            EndModalState(*this);
+            ReturnTo(parentWidget()->window());
+        }
+        QMessageBox::setVisible(visible);
+    }
 
 protected:
     void closeEvent(QCloseEvent* event) override {

@@ -62,4 +62,28 @@ void TellOwner(QWidget& window, const QWidget& owner) {
     xcb_flush(connection);
 }
 
+// A request of the application's (source 1) to remove (0) one state of the window.
+void EndModalState(QWidget& window) {
+    xcb_connection_t* connection = XConnection();
+    if (!connection)
+        return;
+    const xcb_atom_t state = ExistingAtom(connection, "_NET_WM_STATE");
+    const xcb_atom_t modal = ExistingAtom(connection, "_NET_WM_STATE_MODAL");
+    if (state == XCB_ATOM_NONE || modal == XCB_ATOM_NONE)
+        return;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = static_cast<xcb_window_t>(window.winId());
+    message.type = state;
+    message.data.data32[0] = 0;
+    message.data.data32[1] = modal;
+    message.data.data32[3] = 1;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_send_event(connection, 0, root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(connection);
+}
+
 } // namespace plat

@@ -14,4 +14,10 @@ bool WindowManagerRunning();
 // windows; an ordinary window gets the same hint here, once it is shown.
 void TellOwner(QWidget& window, const QWidget& owner);
 
+// Tells the window manager that the shown modal `window` holds its owner no longer, as it is
+// about to go. An X window manager hands the keyboard of a window that holds a modal one to
+// that modal window: told only once the modal window had gone, openbox passed its owner over
+// for that reason and gave the keyboard to the window behind it for a moment.
+void EndModalState(QWidget& window);
+
 } // namespace plat

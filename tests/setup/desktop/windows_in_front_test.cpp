@@ -175,12 +175,11 @@ TEST_P(WizardAfterTheRun, BoxesStandInFrontAndTheWizardHasTheKeysBack) {
             Describe("the box asking to create the destination did not come to the front");
             return;
         }
-        // Once the box has gone, openbox gives the keyboard to the backdrop for a moment
-        // before the wizard has it back: the box hands it back only after it has gone.
+        const std::size_t beforeTheAnswer = KeyboardMoves();
         x.PressKey("Return");
         ASSERT_TRUE(WaitFor([&] { return Gone(box); }));
-        if (!WaitFor([&] { return WatchSawTheWizardInFront(); })) {
-            Describe("the wizard did not have the keys back after that box");
+        if (!WizardHasTheKeysNext(beforeTheAnswer)) {
+            Describe("the wizard did not have the keys back first after that box");
             return;
         }
     }
