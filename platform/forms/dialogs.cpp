@@ -126,8 +126,8 @@ public:
         box.setDefaultButton(static_cast<QPushButton*>(added.front().first));
         box.setEscapeButton(added.back().first);
         MakeRoomForTitle(box);
+        // Its owner has the keyboard back as the box goes (see PlatformMessageBox).
         box.exec();
-        ReturnTo(owner);
         if (box.ClosedFromTitleBar())
             return ModalResult::None;
         for (auto [button, result] : added)

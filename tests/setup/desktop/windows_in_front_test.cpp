@@ -95,16 +95,6 @@ protected:
         return !backdropOnTheWay;
     }
 
-    // The wizard has the keyboard and stands in front, and the watch on the window manager
-    // has told of it too, so that every move of the keyboard before it is in the history.
-    bool WatchSawTheWizardInFront() {
-        unsigned long wizard = 0;
-        if (!InFront(kWizard, &wizard))
-            return false;
-        const std::vector<unsigned long> history = x.ActiveWindowHistory();
-        return !history.empty() && history.back() == wizard;
-    }
-
     void Describe(const std::string& step) {
         const unsigned long active = x.ActiveWindow();
         std::string order;
