@@ -1,8 +1,8 @@
 #include "tests/support/temp_dir.h"
 
+#include <array>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -29,11 +29,20 @@ void WriteFile(const std::filesystem::path& file, const std::string& bytes) {
     out << bytes;
 }
 
+// Read in chunks into a string sized from the file's length up front: a stream copy grows by
+// doubling, and under AddressSanitizer every step of that maps and faults in fresh memory,
+// which for a program's copy of many megabytes costs more than the test it serves.
 std::string ReadFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    std::string bytes;
+    std::error_code unknownSize;
+    const auto size = std::filesystem::file_size(file, unknownSize);
+    if (!unknownSize)
+        bytes.reserve(size);
+    std::array<char, 64 * 1024> chunk;
+    while (in.read(chunk.data(), chunk.size()) || in.gcount() > 0)
+        bytes.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
+    return bytes;
 }
 
 } // namespace testing_support

@@ -2,6 +2,7 @@
 
 #include "tests/support/temp_dir.h"
 
+#include <functional>
 #include <sys/stat.h>
 
 namespace setup_test {
@@ -16,7 +17,8 @@ std::string Described(const std::filesystem::path& path) {
                             std::to_string(info.st_mtim.tv_sec) + "." +
                             std::to_string(info.st_mtim.tv_nsec);
     if (S_ISREG(info.st_mode))
-        described += " " + testing_support::ReadFile(path);
+        described +=
+            " " + std::to_string(std::hash<std::string>{}(testing_support::ReadFile(path)));
     return described;
 }
 
