@@ -1,12 +1,14 @@
 // The real setup program installing without a display, killed with SIGKILL at points of a
-// 1,200-file install on one file system; then either an uninstall takes everything the run
-// put in place, or the same package run again finishes the install.
+// 1,200-file install on one file system, a shortcut and menu entry in each hundred; then
+// either an uninstall takes everything the run put in place, or the same package run again
+// finishes the install.
 #include "setup/record/record_store.h"
 #include "tests/setup/chooser/setup_process.h"
 #include "tests/setup/ui/installer_fixture.h"
 #include "tests/support/built_paths.h"
 
 #include <gtest/gtest.h>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -17,6 +19,9 @@ namespace {
 namespace stdfs = std::filesystem;
 
 constexpr int kFiles = 1200;
+// Every hundredth file gets a shortcut, so both batches write some.
+constexpr int kFilesPerShortcut = 100;
+constexpr int kShortcuts = kFiles / kFilesPerShortcut;
 constexpr const char* kDestination = "Program Files/Dravo/Tool";
 
 class KilledInstallTest : public InstallerFixture {
@@ -34,7 +39,8 @@ protected:
         std::vector<std::string> entries;
         for (int file = 0; file < kFiles; ++file) {
             WritePackageFile(NameOf(file), BytesOf(file));
-            entries.push_back(NameOf(file) + "," + NameOf(file) + ",1,0");
+            const bool shortcut = file % kFilesPerShortcut == 0;
+            entries.push_back(NameOf(file) + "," + NameOf(file) + (shortcut ? ",1,0" : ",0,0"));
         }
         WriteList(std::to_string(kFiles), entries);
         stdfs::copy_file(testing_support::built::kSetupProgram, PackageFile("setup"));
@@ -75,6 +81,16 @@ protected:
         for (int file = 0; file < kFiles; ++file)
             left += stdfs::exists(stdfs::symlink_status(Installed(file)));
         return left;
+    }
+
+    // How many shortcuts and menu entries of the product there are.
+    std::pair<int, int> ShortcutsAndEntries() const {
+        const auto count = [](const stdfs::path& folder) {
+            std::error_code none;
+            const auto files = stdfs::directory_iterator(folder, none);
+            return none ? 0 : static_cast<int>(std::distance(files, stdfs::directory_iterator()));
+        };
+        return {count(OnC("WINDOWS/Start Menu/Programs/Dravo/Tool")), count(Applications())};
     }
 
     // How many files are in place, and how many sources are left; every file whole in one
@@ -123,6 +139,7 @@ protected:
         EXPECT_EQ(removed.errors, "");
         EXPECT_EQ(LeftInstalled(), 0);
         EXPECT_FALSE(stdfs::exists(OnC("Program Files")));
+        EXPECT_EQ(ShortcutsAndEntries(), std::make_pair(0, 0));
         EXPECT_FALSE(stdfs::exists(setup::record::ProductFolder("Tool")));
     }
 
@@ -131,6 +148,8 @@ protected:
         EXPECT_EQ(finished.exitCode, 0) << finished.errors;
         EXPECT_EQ(finished.errors, "");
         EXPECT_EQ(Placed(), std::make_pair(kFiles, 0));
+        // The menu's entries: one for each shortcut, and the uninstall entry.
+        EXPECT_EQ(ShortcutsAndEntries(), std::make_pair(kShortcuts, kShortcuts + 1));
         const auto record = setup::record::LoadRecord("Tool");
         ASSERT_TRUE(record.record) << record.problem;
         EXPECT_TRUE(record.finished);
@@ -138,6 +157,7 @@ protected:
         const ProcessResult removed = Uninstall();
         EXPECT_EQ(removed.exitCode, 0) << removed.errors;
         EXPECT_EQ(LeftInstalled(), 0);
+        EXPECT_EQ(ShortcutsAndEntries(), std::make_pair(0, 0));
     }
 };
 
