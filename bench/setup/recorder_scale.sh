@@ -23,9 +23,8 @@ trap 'rm -rf "$work"' EXIT
 export XDG_DATA_HOME="$work/data"
 export OLVANE_DRIVES="C=$work/c;P=$work/pkg"
 
-now() { date +%s.%N; }
-seconds_of() { local start end; start=$(now); "$@" >/dev/null 2>"$work/run.err" ||
-  { cat "$work/run.err" >&2; return 1; }; end=$(now); echo "$end - $start" | bc -l; }
+# shellcheck source=bench/setup/timing.sh
+source "$(dirname "${BASH_SOURCE[0]}")/timing.sh"
 out="$work/c/Program Files/Dravo/Bench"
 
 stage() { # COUNT [PROGRAM]: a package of COUNT files, with PROGRAM as its setup
@@ -43,6 +42,7 @@ install_time() { # COUNT PROGRAM
 }
 mv_time() { # COUNT
   stage "$1"
+  # shellcheck disable=SC2016 # the moves' own arguments, PACKAGE and TARGET
   seconds_of bash -c 'find "$1" -mindepth 1 -maxdepth 1 ! -name Setup.lst -exec mv -t "$2" {} + && sync' \
     mv-sync "$work/pkg" "$out"
 }

@@ -20,9 +20,8 @@ trap 'rm -rf "$work"' EXIT
 export XDG_DATA_HOME="$work/data"
 export OLVANE_DRIVES="C=$work/c;P=$work/pkg"
 
-now() { date +%s.%N; }
-seconds_of() { local start end; start=$(now); "$@" >/dev/null 2>"$work/run.err" ||
-  { cat "$work/run.err" >&2; return 1; }; end=$(now); echo "$end - $start" | bc -l; }
+# shellcheck source=bench/setup/timing.sh
+source "$(dirname "${BASH_SOURCE[0]}")/timing.sh"
 
 stage() { # COUNT: a package of COUNT files of 64 bytes, each with a shortcut
   rm -rf "$work/pkg" "$work/c" "$work/data"

@@ -1,6 +1,7 @@
 # shellcheck shell=bash
-# The timing helpers of the installer's benchmarks, sourced by bench/setup/run.sh and
-# bench/setup/goals.sh. The caller sets `work`, a folder of its own for the commands' errors.
+# The timing helpers of the installer's benchmarks, sourced by bench/setup/run.sh,
+# goals.sh, recorder_scale.sh and shortcut_scale.sh. The caller sets `work`, a folder of its
+# own for the commands' errors.
 #
 # On a machine busy with other work the wall time swings with the share of the processors a
 # run gets, so besides the wall time each run gives the CPU time (user + system) that it
