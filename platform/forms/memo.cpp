@@ -8,7 +8,7 @@
 
 namespace plat {
 
-Memo::Memo(QWidget* parent) : QPlainTextEdit(parent) {
+Memo::Memo(QWidget* parent, int maxLines) : QPlainTextEdit(parent), maxLines_(maxLines) {
     setUndoRedoEnabled(false);
 }
 
@@ -16,11 +16,11 @@ Memo::Memo(QWidget* parent) : QPlainTextEdit(parent) {
 // lays the box out anew on every line.
 void Memo::DropOldestLines() {
     const int lines = document()->blockCount();
-    if (lines <= kMaxLines)
+    if (lines <= maxLines_)
         return;
     QTextCursor top(document());
     top.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor,
-                     lines - (kMaxLines - kMaxLines / 10));
+                     lines - (maxLines_ - maxLines_ / 10));
     top.removeSelectedText();
 }
 

@@ -120,18 +120,20 @@ TEST(Memo, ANewBoxHoldsOneEmptyLineAndAnEmptiedBoxNone) {
     EXPECT_EQ(memo.Lines(), std::vector<std::string>{"c"});
 }
 
-// A long run's box: the oldest lines leave from the top, and there is nothing to undo.
+// A long run's box: the oldest lines leave from the top, and there is nothing to undo. A box
+// of a thousand lines drops them as one of the default hundred thousand does.
 TEST(Memo, KeepsTheLastLinesAndNoUndoHistory) {
-    constexpr int added = plat::Memo::kMaxLines + 5;
-    plat::Memo memo;
+    constexpr int maxLines = 1000;
+    constexpr int added = maxLines + 5;
+    plat::Memo memo(nullptr, maxLines);
     for (int i = 1; i <= added; ++i)
         memo.AddLine(std::to_string(i));
     QTest::keyClick(&memo, Qt::Key_Z, Qt::ControlModifier);
 
     // The oldest lines leave a tenth of the box at a time, and never later than needed.
     std::vector<std::string> lines = memo.Lines();
-    ASSERT_LE(lines.size(), static_cast<size_t>(plat::Memo::kMaxLines));
-    ASSERT_GE(lines.size(), static_cast<size_t>(plat::Memo::kMaxLines * 9 / 10));
+    ASSERT_LE(lines.size(), static_cast<size_t>(maxLines));
+    ASSERT_GE(lines.size(), static_cast<size_t>(maxLines * 9 / 10));
     EXPECT_EQ(lines.back(), std::to_string(added)) << "undo took a line back";
     EXPECT_EQ(lines.front(), std::to_string(added - static_cast<int>(lines.size()) + 1));
 }
