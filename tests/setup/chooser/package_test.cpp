@@ -75,10 +75,33 @@ void ExpectShowsItsWindowAndCloses(const stdfs::path& program) {
     EXPECT_EQ(hostprobe.exitCode(), 0) << hostprobe.readAllStandardError().toStdString();
 }
 
-class PackageTest : public InstallerFixture {};
+// The script runs once for the suite, and each case that installs takes a copy of what it
+// made, since an install moves the package's files away.
+class PackageTest : public InstallerFixture {
+protected:
+    static void SetUpTestSuite() {
+        made_ = new testing_support::TempDir;
+        madeFailure_ = MakePackage(Made());
+    }
+    static void TearDownTestSuite() {
+        delete made_;
+        made_ = nullptr;
+    }
+
+    static stdfs::path Made() { return *made_ / "package"; }
+
+    // This case's package folder becomes a copy of the suite's package.
+    void CopyMadePackage() {
+        ASSERT_EQ(madeFailure_, "");
+        stdfs::copy(Made(), package, stdfs::copy_options::recursive);
+    }
+
+    static inline testing_support::TempDir* made_ = nullptr;
+    static inline std::string madeFailure_;
+};
 
 TEST_F(PackageTest, ThePackageIsMadeAfreshEachTime) {
-    ASSERT_EQ(MakePackage(package), "");
+    ASSERT_NO_FATAL_FAILURE(CopyMadePackage());
     stdfs::remove(package / "hostprobe");
     testing_support::WriteFile(package / "left over", "from an older package");
 
@@ -95,7 +118,7 @@ TEST_F(PackageTest, ThePackageIsMadeAfreshEachTime) {
 // The programs go without their debug information, which waits beside the package: setup
 // copies itself as the uninstaller, and a debugger finds the rest by the program's own link.
 TEST_F(PackageTest, TheProgramsShipStrippedWithTheirDebugInformationAside) {
-    ASSERT_EQ(MakePackage(package), "");
+    ASSERT_EQ(madeFailure_, "");
     const struct {
         const char* name;
         const char* built;
@@ -103,17 +126,17 @@ TEST_F(PackageTest, TheProgramsShipStrippedWithTheirDebugInformationAside) {
                            {"hostprobe", testing_support::built::kHostprobeProgram}};
     for (const auto& shippedProgram : shippedPrograms) {
         SCOPED_TRACE(shippedProgram.name);
-        const std::string shipped = testing_support::ReadFile(package / shippedProgram.name);
+        const std::string shipped = testing_support::ReadFile(Made() / shippedProgram.name);
         EXPECT_LT(shipped.size(), stdfs::file_size(shippedProgram.built));
         const std::string debugFile = std::string(shippedProgram.name) + ".debug";
-        EXPECT_TRUE(stdfs::is_regular_file(package.string() + "-debug/" + debugFile));
+        EXPECT_TRUE(stdfs::is_regular_file(Made().string() + "-debug/" + debugFile));
         EXPECT_NE(shipped.find(".gnu_debuglink"), std::string::npos);
         EXPECT_NE(shipped.find(debugFile + '\0'), std::string::npos);
     }
 }
 
 TEST_F(PackageTest, SetupInstallsHostprobeWithItsShortcutAndTheInstalledProgramRuns) {
-    ASSERT_EQ(MakePackage(package), "");
+    ASSERT_NO_FATAL_FAILURE(CopyMadePackage());
     const std::string hostprobeBytes = testing_support::ReadFile(package / "hostprobe");
     StartSetup();
     ASSERT_EQ(State().ProductName, "Hostprobe");
@@ -143,7 +166,7 @@ TEST_F(PackageTest, SetupInstallsHostprobeWithItsShortcutAndTheInstalledProgramR
 }
 
 TEST_F(PackageTest, AnUnattendedInstallGivesHostprobeAMenuEntryWithItsIcon) {
-    ASSERT_EQ(MakePackage(package), "");
+    ASSERT_NO_FATAL_FAILURE(CopyMadePackage());
     const std::string hostprobeBytes = testing_support::ReadFile(package / "hostprobe");
     const ProcessResult result =
         RunProcess(package / "setup",
