@@ -213,11 +213,21 @@ class Run:
         self.program = program
         self.failures = []
         self.printed = set()
+        # The reading that found the controls expected since the last step, which the next
+        # step looks in first: nothing has been done to the windows since it was read.
+        self.since_last_step = None
 
-    def until(self, what, describe, read=None):
+    def until(self, what, describe, read=None, first=None):
         """Reads the windows until `what(reading)` holds; a failure, with the tree, when the
         program ends or the safety net runs out first. `read` reads less than the whole
-        tree of every window, which takes a while where a window holds many controls."""
+        tree of every window, which takes a while where a window holds many controls;
+        `first`, a reading already made, is tried before the windows are read again."""
+        if first is not None:
+            try:
+                if what(first):
+                    return first
+            except GLib.GError:
+                pass
         read = read or (lambda: Reading(self.app))
         deadline = time.monotonic() + SAFETY_NET_SECONDS
         while True:
@@ -261,9 +271,11 @@ class Run:
         if reading is not None:
             self.show(reading)
             self.failures.extend(u for u in reading.unnamed if u not in self.failures)
+            self.since_last_step = reading
 
     def step(self, fields):
         kind, window = fields[0], fields[1]
+        recent, self.since_last_step = self.since_last_step, None
         if kind == "!gone":
             self.until(lambda windows: all(w.name != window for w in windows),
                        lambda _: f"the window {window} stayed on screen",
@@ -272,7 +284,7 @@ class Run:
         if kind == "!press":
             role, name = fields[2], fields[3]
             reading = self.until(lambda r: r.control(window, name, role) is not None,
-                                 lambda r: f"no {role} {name} in {window} to press")
+                                 lambda r: f"no {role} {name} in {window} to press", first=recent)
             if reading is not None:
                 reading.control(window, name, role).queryAction().doAction(0)
             return
@@ -284,7 +296,8 @@ class Run:
         name, argument = fields[2], fields[3]
         if kind == "!type":
             reading = self.until(lambda r: r.control(window, name) is not None,
-                                 lambda r: f"no box {name} in {window} to type into")
+                                 lambda r: f"no box {name} in {window} to type into",
+                                 first=recent)
             editable = editable_of(reading.control(window, name)) if reading else None
             if editable is not None:
                 editable.setTextContents(argument)
@@ -292,15 +305,16 @@ class Run:
                 self.failures.append(f"{window}: {name} takes no typing")
         elif kind == "!text":
             self.until(lambda r: argument in (control_text(r.control(window, name)) or ""),
-                       lambda r: f"{window}: {name} never read \"{argument}\"")
+                       lambda r: f"{window}: {name} never read \"{argument}\"", first=recent)
         elif kind == "!table":
             self.until(lambda r: r.control(window, name) is not None
                        and column_headers(r.control(window, name)) == argument,
-                       lambda r: f"{window}: the table {name} has not the columns {argument}")
+                       lambda r: f"{window}: the table {name} has not the columns {argument}",
+                       first=recent)
         elif kind == "!value":
             self.until(lambda r: r.control(window, name) is not None
                        and value_of_range(r.control(window, name)) == (argument,),
-                       lambda r: f"{window}: {name} never read {argument}")
+                       lambda r: f"{window}: {name} never read {argument}", first=recent)
         else:
             self.failures.append("an unknown step " + kind)
 
