@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QPushButton>
+#include <optional>
 
 namespace setup_test {
 namespace {
@@ -80,13 +81,10 @@ void ExpectShowsItsWindowAndCloses(const stdfs::path& program) {
 class PackageTest : public InstallerFixture {
 protected:
     static void SetUpTestSuite() {
-        made_ = new testing_support::TempDir;
+        made_.emplace();
         madeFailure_ = MakePackage(Made());
     }
-    static void TearDownTestSuite() {
-        delete made_;
-        made_ = nullptr;
-    }
+    static void TearDownTestSuite() { made_.reset(); }
 
     static stdfs::path Made() { return *made_ / "package"; }
 
@@ -96,7 +94,7 @@ protected:
         stdfs::copy(Made(), package, stdfs::copy_options::recursive);
     }
 
-    static inline testing_support::TempDir* made_ = nullptr;
+    static inline std::optional<testing_support::TempDir> made_;
     static inline std::string madeFailure_;
 };
 
